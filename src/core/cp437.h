@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace glyphora {
+
+// Code page 437: the Unicode glyph of each byte (0-31 and 127 as their graphic glyphs,
+// 0 as a blank, 255 as a no-break space).
+char32_t cp437_to_unicode(std::uint8_t byte);
+
+// The byte whose glyph is `code_point`; plain ASCII maps to itself, control codes too.
+std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point);
+
+// Converts a readable UTF-8 literal into code page 437 bytes (characters without a byte are
+// dropped). Used for the program's own texts.
+std::string cp437(std::string_view utf8);
+
+// Appends the UTF-8 encoding of `code_point` to `out`.
+void append_utf8(std::string& out, char32_t code_point);
+
+// The UTF-8 glyph text of a code page 437 byte string.
+std::string cp437_to_utf8(std::string_view bytes);
+
+}  // namespace glyphora

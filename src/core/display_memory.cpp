@@ -1,0 +1,53 @@
+#include "core/display_memory.h"
+
+#include <algorithm>
+
+namespace glyphora {
+
+namespace {
+bool cell_inside(int offset) { return offset >= 0 && offset + 1 < kDisplayBytes; }
+}  // namespace
+
+void DisplayMemory::put_cell(int x, int line, int character, int attribute) {
+    const int offset = offset_of(x, line);
+    if (!cell_inside(offset)) return;
+    bytes_[offset] = static_cast<std::uint8_t>(character);
+    bytes_[offset + 1] = static_cast<std::uint8_t>(attribute);
+}
+
+int DisplayMemory::read_char(int x, int line) const {
+    const int offset = offset_of(x, line);
+    return cell_inside(offset) ? bytes_[offset] : 0;
+}
+
+int DisplayMemory::read_attr(int x, int line) const {
+    const int offset = offset_of(x, line);
+    return cell_inside(offset) ? bytes_[offset + 1] : 0;
+}
+
+std::uint8_t DisplayMemory::byte(int offset) const {
+    return offset >= 0 && offset < kDisplayBytes ? bytes_[offset] : 0;
+}
+
+void DisplayMemory::set_byte(int offset, int value) {
+    if (offset >= 0 && offset < kDisplayBytes) bytes_[offset] = static_cast<std::uint8_t>(value);
+}
+
+void DisplayMemory::fill_cells(int first_offset, int character, int attribute) {
+    for (int offset = std::max(first_offset, 0); offset + 1 < kDisplayBytes; offset += 2) {
+        bytes_[offset] = static_cast<std::uint8_t>(character);
+        bytes_[offset + 1] = static_cast<std::uint8_t>(attribute);
+    }
+}
+
+void store_window(DisplayMemory& memory, const View& view) {
+    auto bytes = memory.bytes();
+    std::copy_n(bytes.begin() + kEditWindowOffset, kEditWindowBytes, bytes.begin() + view.offset());
+}
+
+void load_window(DisplayMemory& memory, const View& view) {
+    auto bytes = memory.bytes();
+    std::copy_n(bytes.begin() + view.offset(), kEditWindowBytes, bytes.begin() + kEditWindowOffset);
+}
+
+}  // namespace glyphora

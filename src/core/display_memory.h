@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace glyphora {
+
+inline constexpr int kDisplayBytes = 32000;
+inline constexpr int kLineBytes = 160;
+inline constexpr int kColumns = 80;
+inline constexpr int kDisplayLines = 200;
+inline constexpr int kScreenLines = 25;
+inline constexpr int kScreenBytes = kScreenLines * kLineBytes;  // 4000
+
+inline constexpr int kPanelLines = 8;
+inline constexpr int kDividerLine = 7;
+inline constexpr int kEditWindowFirstLine = 8;
+inline constexpr int kEditWindowLines = 17;
+inline constexpr int kEditWindowOffset = kEditWindowFirstLine * kLineBytes;  // 1280
+inline constexpr int kEditWindowBytes = kEditWindowLines * kLineBytes;       // 2720
+inline constexpr int kCopyBufferOffset = 4000;
+inline constexpr int kCopyRectangleOffset = 4160;
+inline constexpr int kPictureStoreOffset = 8000;
+inline constexpr int kPictureStoreBytes = 24000;
+inline constexpr int kPictureLines = 150;
+inline constexpr int kPictureLineToDisplayLine = 49;  // picture line n is display line n + 49
+
+inline constexpr int kFirstViewLine = 50;
+inline constexpr int kLastViewLine = 182;
+
+inline constexpr int kBlankCharacter = 32;
+inline constexpr int kBlankFillAttribute = 0x0F;
+
+// The 32000 bytes of 200 lines x 160 bytes: screen, copy buffer and picture store.
+// Cell accessors ignore positions outside the memory; nothing is ever written beyond it.
+class DisplayMemory {
+public:
+    static constexpr int offset_of(int x, int line) { return line * kLineBytes + x * 2; }
+
+    void put_cell(int x, int line, int character, int attribute);
+    int read_char(int x, int line) const;
+    int read_attr(int x, int line) const;
+
+    std::uint8_t byte(int offset) const;
+    void set_byte(int offset, int value);
+
+    // Cells from `first_offset` (even) up to the end of memory get `character` in `attribute`.
+    void fill_cells(int first_offset, int character, int attribute);
+    void blank_fill() { fill_cells(kEditWindowOffset, kBlankCharacter, kBlankFillAttribute); }
+
+    std::span<std::uint8_t, kDisplayBytes> bytes() { return bytes_; }
+    std::span<const std::uint8_t, kDisplayBytes> bytes() const { return bytes_; }
+
+private:
+    std::array<std::uint8_t, kDisplayBytes> bytes_{};
+};
+
+// The edit window's view onto the picture store. The offset is derived, so the
+// invariant offset = line * 160 always holds.
+struct View {
+    int line = kFirstViewLine;
+    int offset() const { return line * kLineBytes; }
+};
+
+void store_window(DisplayMemory& memory, const View& view);
+void load_window(DisplayMemory& memory, const View& view);
+
+}  // namespace glyphora

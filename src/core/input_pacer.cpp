@@ -1,0 +1,25 @@
+#include "core/input_pacer.h"
+
+#include "core/machine.h"
+
+namespace glyphora {
+
+void InputPacer::count_poll() {
+    if (++polls_since_event_ < kPollsPerEvent) return;
+    if (queue_.empty()) machine_.host.wait_for_input(machine_, queue_);
+    if (queue_.empty()) return;
+    InputEvent event = std::move(queue_.front());
+    queue_.pop_front();
+    apply(event);
+    polls_since_event_ = 0;
+}
+
+void InputPacer::apply(const InputEvent& event) {
+    if (const auto* key = std::get_if<KeyEvent>(&event)) {
+        if (!key->key.empty()) machine_.keyboard.push(key->key);
+    } else if (const auto* report = std::get_if<MouseEvent>(&event)) {
+        machine_.driver.apply_report(report->buttons, report->column, report->row);
+    }
+}
+
+}  // namespace glyphora

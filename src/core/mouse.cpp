@@ -1,0 +1,80 @@
+#include "core/mouse.h"
+
+#include "core/cp437.h"
+#include "core/failure.h"
+#include "core/keys.h"
+#include "core/machine.h"
+
+namespace glyphora {
+
+namespace {
+constexpr int kCell = MouseDriver::kCellPixels;
+}
+
+void mouse_reset_detect(Machine& machine) {
+    const auto result = machine.driver.reset();
+    machine.console.set_colours(7, 0);
+    machine.console.set_cursor(24, 1);
+    if (result.status == -1) {
+        machine.console.write_number(result.buttons, false);
+        machine.console.write_text("-BUTTONED MOUSE FOUND :-)");
+        return;
+    }
+    machine.console.clear_screen();
+    machine.console.set_cursor(1, 1);
+    machine.console.write_text("SORRY, I COULDN'T FIND A MOUSE :-(");
+    throw ProgramEnd{0};
+}
+
+void mouse_show(Machine& machine) { machine.driver.show(); }
+
+void mouse_hide(Machine& machine) { machine.driver.hide(); }
+
+void mouse_status(Machine& machine) {
+    machine.pacer.count_poll();
+    const auto status = machine.driver.status();
+    machine.mouse = {status.buttons, status.x, status.y};
+}
+
+void mouse_set_position(Machine& machine, int column, int row) {
+    machine.driver.set_position(column * kCell, row * kCell);
+}
+
+void mouse_set_limits(Machine& machine, int first_column, int last_column, int first_row,
+                      int last_row) {
+    machine.driver.set_horizontal_limits(first_column * kCell, last_column * kCell);
+    machine.driver.set_vertical_limits(first_row * kCell, last_row * kCell);
+}
+
+void wait_any_button(Machine& machine) {
+    do mouse_status(machine);
+    while (machine.mouse.buttons == 0);
+}
+
+void wait_button_or_escape(Machine& machine) {
+    for (;;) {
+        mouse_status(machine);
+        if (machine.mouse.buttons != 0) return;
+        if (poll_key(machine) == std::string(1, static_cast<char>(kEscape))) {
+            machine.mouse.buttons = 1;
+            return;
+        }
+    }
+}
+
+void wait_left_button(Machine& machine) {
+    do mouse_status(machine);
+    while (machine.mouse.buttons != 1);
+}
+
+void wait_no_button(Machine& machine) {
+    do mouse_status(machine);
+    while (machine.mouse.buttons != 0);
+}
+
+void wait_right_button(Machine& machine) {
+    do mouse_status(machine);
+    while (machine.mouse.buttons != 2);
+}
+
+}  // namespace glyphora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "core/display_memory.h"
+#include "core/machine.h"
+
+namespace glyphora {
+
+inline constexpr int kStartCharacter = 219;
+inline constexpr int kStartAttribute = 15;
+inline constexpr int kStartForegroundPart = 15;
+inline constexpr int kStartBackgroundPart = 0;
+
+// The editor-wide state; commands are free functions taking it.
+struct Editor {
+    explicit Editor(Machine& machine) : machine(machine) {}
+
+    Machine& machine;
+
+    int active_character = kStartCharacter;
+    int active_attribute = kStartAttribute;
+    int foreground_part = kStartForegroundPart;  // attribute byte of the swatch picked last
+    int background_part = kStartBackgroundPart;  // 16 x background colour
+    int blink_flag = 0;
+    int sprite_flag = 0;
+    View view;
+    int restart_flag = 0;
+    std::string temporary_file_name = "GLYPHRA.TMP";
+    std::string title_file_name = "GlYpHrA.OvL";
+
+    int first_save_line = 0;
+    int last_save_line = 0;
+    char format_letter = 0;
+    std::string file_name;
+
+    int copy_width = 0;   // width - 1 of the copied rectangle
+    int copy_height = 0;  // height - 1
+};
+
+}  // namespace glyphora

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace glyphora {
+
+struct Editor;
+
+void run_panel_loop(Editor& editor);
+
+}  // namespace glyphora

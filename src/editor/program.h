@@ -1,0 +1,14 @@
+#pragma once
+
+namespace glyphora {
+
+struct Editor;
+
+// The program start: sets the start state and runs start_editor, re-entering it after every
+// failure the error page handled. Returns the exit status when the program ends.
+int run_program(Editor& editor);
+
+// Start-up (the one-time steps unless the restart flag is set), panel, edit loop.
+void start_editor(Editor& editor);
+
+}  // namespace glyphora

@@ -1,0 +1,69 @@
+#include "platform/scripted/scripted_host.h"
+
+#include "core/keys.h"
+
+namespace glyphora {
+
+void ScriptedHost::wait_for_input(const Machine& machine, std::deque<InputEvent>& queue) {
+    ++waits_;
+    while (!script_.empty()) {
+        Step step = std::move(script_.front());
+        script_.pop_front();
+        if (auto* check = std::get_if<Check>(&step)) {
+            (*check)(machine);
+            continue;
+        }
+        queue.push_back(std::get<InputEvent>(std::move(step)));
+        return;
+    }
+    throw EndOfScript{};
+}
+
+void ScriptedHost::run_shell(const Machine& machine) {
+    ++shell_runs_;
+    if (shell_) shell_(machine);
+}
+
+ScriptedHost& ScriptedHost::key(std::string key) {
+    script_.emplace_back(InputEvent{KeyEvent{std::move(key)}});
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::keys(std::string_view characters) {
+    for (char c : characters) key(std::string(1, c));
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::extended(int scan_code) { return key(extended_key(scan_code)); }
+
+ScriptedHost& ScriptedHost::move(int column, int row) {
+    column_ = column;
+    row_ = row;
+    script_.emplace_back(InputEvent{MouseEvent{buttons_, column_, row_}});
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::buttons(int buttons) {
+    buttons_ = buttons;
+    script_.emplace_back(InputEvent{MouseEvent{buttons_, column_, row_}});
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::press(int buttons, int column, int row) {
+    buttons_ = buttons;
+    return move(column, row);
+}
+
+ScriptedHost& ScriptedHost::release() { return buttons(0); }
+
+ScriptedHost& ScriptedHost::click(int buttons, int column, int row) {
+    press(buttons, column, row);
+    return release();
+}
+
+ScriptedHost& ScriptedHost::then(Check check) {
+    script_.emplace_back(std::move(check));
+    return *this;
+}
+
+}  // namespace glyphora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "core/host.h"
+
+namespace glyphora {
+
+// Thrown when the program would wait for input after the script has run out; tests catch it
+// to inspect the state.
+struct EndOfScript {};
+
+// A host for tests: input comes from a script of events and checks, nothing is shown.
+class ScriptedHost : public Host {
+public:
+    using Check = std::function<void(const Machine&)>;
+
+    void wait_for_input(const Machine& machine, std::deque<InputEvent>& queue) override;
+    bool mouse_present() const override { return mouse_present_; }
+    void run_shell(const Machine& machine) override;
+
+    // Script builders; positions are cells.
+    ScriptedHost& key(std::string key);
+    ScriptedHost& keys(std::string_view characters);  // one key per character
+    ScriptedHost& extended(int scan_code);
+    ScriptedHost& move(int column, int row);           // keeps the buttons held
+    ScriptedHost& buttons(int buttons);                // keeps the position
+    ScriptedHost& press(int buttons, int column, int row);
+    ScriptedHost& release();
+    ScriptedHost& click(int buttons, int column, int row);  // press and release
+    ScriptedHost& then(Check check);                   // runs when the program reaches it
+
+    void set_mouse_present(bool present) { mouse_present_ = present; }
+    void set_shell(std::function<void(const Machine&)> shell) { shell_ = std::move(shell); }
+
+    int shell_runs() const { return shell_runs_; }
+    int waits() const { return waits_; }
+    bool exhausted() const { return script_.empty(); }
+
+private:
+    using Step = std::variant<InputEvent, Check>;
+
+    std::deque<Step> script_;
+    int buttons_ = 0;
+    int column_ = 40;
+    int row_ = 12;
+    bool mouse_present_ = true;
+    std::function<void(const Machine&)> shell_;
+    int shell_runs_ = 0;
+    int waits_ = 0;
+};
+
+}  // namespace glyphora

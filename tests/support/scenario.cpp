@@ -1,0 +1,58 @@
+#include "support/scenario.h"
+
+#include <fstream>
+#include <random>
+
+#include "core/failure.h"
+#include "editor/program.h"
+
+namespace glyphora::testing {
+
+TemporaryDirectory::TemporaryDirectory() {
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        path_ = base / ("glyphora-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(path_)) break;
+    }
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+Scenario::Scenario() : machine(host, FileSystem(directory.path())), editor(machine) {
+    write_title_image(directory.path());
+}
+
+int Scenario::run() {
+    try {
+        return run_program(editor);
+    } catch (const EndOfScript&) {
+        return -1;
+    } catch (const ProgramEnd& end) {
+        return end.exit_status;
+    }
+}
+
+std::string Scenario::screen_text(int row) const {
+    std::string text;
+    for (int x = 0; x < kColumns; ++x) text.push_back(static_cast<char>(char_at(x, row - 1)));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+void write_title_image(const std::filesystem::path& directory) {
+    std::ofstream out(directory / "GLYPHRA.OVL", std::ios::binary);
+    const unsigned char header[7] = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0xA0, 0x0F};  // 4000 bytes
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (int cell = 0; cell < 2000; ++cell) {
+        out.put(static_cast<char>('T'));
+        out.put(static_cast<char>(0x1E));
+    }
+}
+
+}  // namespace glyphora::testing
