@@ -1,0 +1,12 @@
+#pragma once
+
+namespace glyphora {
+
+struct Editor;
+
+// Draws screen rows 1-8 from the blink flag, the active attribute and the sprite flag; leaves
+// the text cursor hidden and the console colour 15 on 0.
+void draw_panel(Editor& editor);
+void toggle_blink(Editor& editor);
+
+}  // namespace glyphora
