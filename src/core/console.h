@@ -12,7 +12,7 @@ namespace glyphora {
 // The 80 x 25 text console over display memory lines 0-24. Rows and columns are 1-based.
 // Texts are code page 437 bytes.
 class Console {
-public:
+  public:
     static constexpr int kRows = 25;
     static constexpr int kColumns = 80;
     static constexpr int kScrollRows = 24;  // line ends scroll rows 1-24; row 25 never scrolls
@@ -40,7 +40,7 @@ public:
     std::uint8_t attribute() const;
     int border() const { return border_; }
 
-private:
+  private:
     void put_character(std::uint8_t character);
     void scroll_up();
 

@@ -71,7 +71,9 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
-char32_t cp437_to_unicode(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t cp437_to_unicode(std::uint8_t byte) {
+    return kGlyphs[byte];
+}
 
 std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point) {
     if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
@@ -90,7 +92,8 @@ std::string cp437(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        if (auto byte = unicode_to_cp437(decode_utf8(utf8, pos))) out.push_back(static_cast<char>(*byte));
+        if (auto byte = unicode_to_cp437(decode_utf8(utf8, pos)))
+            out.push_back(static_cast<char>(*byte));
     }
     return out;
 }

@@ -5,7 +5,9 @@
 namespace glyphora {
 
 namespace {
-bool cell_inside(int offset) { return offset >= 0 && offset + 1 < kDisplayBytes; }
+bool cell_inside(int offset) {
+    return offset >= 0 && offset + 1 < kDisplayBytes;
+}
 }  // namespace
 
 void DisplayMemory::put_cell(int x, int line, int character, int attribute) {

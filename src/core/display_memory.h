@@ -35,7 +35,7 @@ inline constexpr int kBlankFillAttribute = 0x0F;
 // The 32000 bytes of 200 lines x 160 bytes: screen, copy buffer and picture store.
 // Cell accessors ignore positions outside the memory; nothing is ever written beyond it.
 class DisplayMemory {
-public:
+  public:
     static constexpr int offset_of(int x, int line) { return line * kLineBytes + x * 2; }
 
     void put_cell(int x, int line, int character, int attribute);
@@ -52,7 +52,7 @@ public:
     std::span<std::uint8_t, kDisplayBytes> bytes() { return bytes_; }
     std::span<const std::uint8_t, kDisplayBytes> bytes() const { return bytes_; }
 
-private:
+  private:
     std::array<std::uint8_t, kDisplayBytes> bytes_{};
 };
 

@@ -25,12 +25,12 @@ inline constexpr int kPathNotFound = 76;
 
 // Raised by any operation that fails; only the error page catches it.
 class Failure : public std::exception {
-public:
+  public:
     explicit Failure(int code) : code_(code) {}
     int code() const { return code_; }
     const char* what() const noexcept override { return "glyphora failure"; }
 
-private:
+  private:
     int code_;
 };
 

@@ -11,7 +11,7 @@ class Machine;
 // What the editor needs from its surroundings: input, presentation of the screen,
 // the command interpreter. Implemented by the terminal host and the scripted test host.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // Shows the screen if it changed, then blocks until at least one event is in `queue`.

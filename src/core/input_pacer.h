@@ -14,7 +14,7 @@ class Machine;
 // so every state the user produced is seen by whole passes of the running loop. With nothing
 // queued the host presents the screen and blocks.
 class InputPacer {
-public:
+  public:
     static constexpr int kPollsPerEvent = 16;
 
     explicit InputPacer(Machine& machine) : machine_(machine) {}
@@ -23,7 +23,7 @@ public:
 
     std::size_t pending() const { return queue_.size(); }
 
-private:
+  private:
     void apply(const InputEvent& event);
 
     Machine& machine_;

@@ -7,7 +7,7 @@ namespace glyphora {
 
 // Keys typed but not yet read, in order.
 class KeyboardBuffer {
-public:
+  public:
     void push(std::string key) { keys_.push_back(std::move(key)); }
     bool empty() const { return keys_.empty(); }
     std::string pop() {
@@ -17,7 +17,7 @@ public:
         return key;
     }
 
-private:
+  private:
     std::deque<std::string> keys_;
 };
 

@@ -26,9 +26,13 @@ inline constexpr int kEnter = 13;
 inline constexpr int kBackspace = 8;
 
 // The key string of an extended key: character 0 followed by the scan code.
-inline std::string extended_key(int code) { return std::string{'\0', static_cast<char>(code)}; }
+inline std::string extended_key(int code) {
+    return std::string{'\0', static_cast<char>(code)};
+}
 
-inline bool is_extended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
+inline bool is_extended(const std::string& key) {
+    return key.size() == 2 && key[0] == '\0';
+}
 
 // The code of the key's last character: the scan code of an extended key, else the character.
 inline int last_code(const std::string& key) {

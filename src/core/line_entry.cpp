@@ -80,8 +80,8 @@ ParsedNumber parse_number(std::string_view line) {
         digit_count += pos - fraction_start;
     }
     if (digit_count == 0) return {};
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E' || text[pos] == 'd' ||
-                              text[pos] == 'D')) {
+    if (pos < text.size() &&
+        (text[pos] == 'e' || text[pos] == 'E' || text[pos] == 'd' || text[pos] == 'D')) {
         std::size_t exponent = pos + 1;
         if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
         const std::size_t exponent_digits = exponent;
@@ -117,7 +117,8 @@ int number_entry(Machine& machine, std::string_view prompt) {
     for (;;) {
         const ParsedNumber parsed = parse_number(read_line(machine, prompt));
         if (parsed.verdict == NumberVerdict::kNumber) return parsed.value;
-        if (parsed.verdict == NumberVerdict::kOverflow) machine.console.write_line(cp437("Überlauf"));
+        if (parsed.verdict == NumberVerdict::kOverflow)
+            machine.console.write_line(cp437("Überlauf"));
         machine.console.write_line(kRedo);
     }
 }

@@ -26,7 +26,7 @@ struct MouseState {
 
 // The services under the editor: display memory, console, keyboard, mouse, files.
 class Machine {
-public:
+  public:
     Machine(Host& host, FileSystem files,
             std::filesystem::path program_directory = std::filesystem::path{})
         : host(host),

@@ -26,9 +26,13 @@ void mouse_reset_detect(Machine& machine) {
     throw ProgramEnd{0};
 }
 
-void mouse_show(Machine& machine) { machine.driver.show(); }
+void mouse_show(Machine& machine) {
+    machine.driver.show();
+}
 
-void mouse_hide(Machine& machine) { machine.driver.hide(); }
+void mouse_hide(Machine& machine) {
+    machine.driver.hide();
+}
 
 void mouse_status(Machine& machine) {
     machine.pacer.count_poll();

@@ -27,9 +27,13 @@ void MouseDriver::show() {
     if (show_count_ < 0) ++show_count_;
 }
 
-void MouseDriver::hide() { --show_count_; }
+void MouseDriver::hide() {
+    --show_count_;
+}
 
-MouseDriver::Status MouseDriver::status() const { return {buttons_, x_, y_}; }
+MouseDriver::Status MouseDriver::status() const {
+    return {buttons_, x_, y_};
+}
 
 void MouseDriver::set_position(int x, int y) {
     x_ = whole_cells(x);

@@ -6,7 +6,7 @@ namespace glyphora {
 // screen: functions 0 (reset), 1/2 (show/hide, nesting), 3 (status), 4 (set position) and
 // 7/8 (limits). The host feeds it the reports of the real mouse.
 class MouseDriver {
-public:
+  public:
     static constexpr int kCellPixels = 8;
     static constexpr int kWidthPixels = 640;
     static constexpr int kHeightPixels = 200;
@@ -24,11 +24,11 @@ public:
     explicit MouseDriver(bool installed = true, int button_count = 3)
         : installed_(installed), button_count_(button_count) {}
 
-    ResetResult reset();                          // function 0
-    void show();                                  // function 1
-    void hide();                                  // function 2
-    Status status() const;                        // function 3
-    void set_position(int x, int y);              // function 4
+    ResetResult reset();                            // function 0
+    void show();                                    // function 1
+    void hide();                                    // function 2
+    Status status() const;                          // function 3
+    void set_position(int x, int y);                // function 4
     void set_horizontal_limits(int low, int high);  // function 7
     void set_vertical_limits(int low, int high);    // function 8
 
@@ -39,7 +39,7 @@ public:
     int pointer_column() const { return x_ / kCellPixels; }
     int pointer_row() const { return y_ / kCellPixels; }
 
-private:
+  private:
     void clamp_position();
 
     bool installed_;

@@ -40,7 +40,10 @@ int Scenario::run() {
 
 std::string Scenario::screen_text(int row) const {
     std::string text;
-    for (int x = 0; x < kColumns; ++x) text.push_back(static_cast<char>(char_at(x, row - 1)));
+    for (int x = 0; x < kColumns; ++x) {
+        const int character = char_at(x, row - 1);
+        text.push_back(static_cast<char>(character == 0 ? ' ' : character));  // 0 shows blank
+    }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }

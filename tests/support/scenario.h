@@ -11,21 +11,21 @@ namespace glyphora::testing {
 
 // A fresh temporary directory, removed with the object.
 class TemporaryDirectory {
-public:
+  public:
     TemporaryDirectory();
     ~TemporaryDirectory();
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // The real editor on a scripted host, with its files in a temporary directory.
 // Script the host, then run(): the program runs until the script is exhausted.
 class Scenario {
-public:
+  public:
     Scenario();
 
     ScriptedHost host;

@@ -34,7 +34,9 @@ ScriptedHost& ScriptedHost::keys(std::string_view characters) {
     return *this;
 }
 
-ScriptedHost& ScriptedHost::extended(int scan_code) { return key(extended_key(scan_code)); }
+ScriptedHost& ScriptedHost::extended(int scan_code) {
+    return key(extended_key(scan_code));
+}
 
 ScriptedHost& ScriptedHost::move(int column, int row) {
     column_ = column;
@@ -54,7 +56,9 @@ ScriptedHost& ScriptedHost::press(int buttons, int column, int row) {
     return move(column, row);
 }
 
-ScriptedHost& ScriptedHost::release() { return buttons(0); }
+ScriptedHost& ScriptedHost::release() {
+    return buttons(0);
+}
 
 ScriptedHost& ScriptedHost::click(int buttons, int column, int row) {
     press(buttons, column, row);

@@ -15,7 +15,7 @@ struct EndOfScript {};
 
 // A host for tests: input comes from a script of events and checks, nothing is shown.
 class ScriptedHost : public Host {
-public:
+  public:
     using Check = std::function<void(const Machine&)>;
 
     void wait_for_input(const Machine& machine, std::deque<InputEvent>& queue) override;
@@ -26,12 +26,12 @@ public:
     ScriptedHost& key(std::string key);
     ScriptedHost& keys(std::string_view characters);  // one key per character
     ScriptedHost& extended(int scan_code);
-    ScriptedHost& move(int column, int row);           // keeps the buttons held
-    ScriptedHost& buttons(int buttons);                // keeps the position
+    ScriptedHost& move(int column, int row);  // keeps the buttons held
+    ScriptedHost& buttons(int buttons);       // keeps the position
     ScriptedHost& press(int buttons, int column, int row);
     ScriptedHost& release();
     ScriptedHost& click(int buttons, int column, int row);  // press and release
-    ScriptedHost& then(Check check);                   // runs when the program reaches it
+    ScriptedHost& then(Check check);                        // runs when the program reaches it
 
     void set_mouse_present(bool present) { mouse_present_ = present; }
     void set_shell(std::function<void(const Machine&)> shell) { shell_ = std::move(shell); }
@@ -40,7 +40,7 @@ public:
     int waits() const { return waits_; }
     bool exhausted() const { return script_.empty(); }
 
-private:
+  private:
     using Step = std::variant<InputEvent, Check>;
 
     std::deque<Step> script_;
