@@ -1,13 +1,160 @@
 #include "tools/area_copy_mode.h"
 
+#include <string>
+
+#include "core/keys.h"
+#include "core/machine.h"
+#include "core/mouse.h"
 #include "editor/editor.h"
+#include "editor/panel.h"
+#include "editor/readout.h"
+#include "editor/scroll.h"
 
 namespace glyphora {
 
-// Placeholders until the area copy mode lands.
-void area_copy_mode(Editor&) {}
-void draw_copy_frame(Editor&, int, int, int, int) {}
-void copy_to_buffer(Editor&, int, int) {}
-void stamp_buffer(Editor&, int, int) {}
+namespace {
+
+constexpr int kFrameCharacter = 178;
+constexpr int kFrameForeground = 15;  // attribute 0x0F
+constexpr int kFrameBackground = 0;
+constexpr int kLastColumn = kColumns - 1;
+constexpr int kLastRow = kScreenLines - 1;
+constexpr int kLastScreenOffset = kScreenBytes - 1;  // 3999
+
+bool left_alone(const Machine& machine) {
+    return machine.mouse.buttons == mouse_button::kLeft;
+}
+
+void widen_pointer_limits(Machine& machine) {
+    mouse_set_limits(machine, 0, kLastColumn, 0, kLastRow);
+}
+
+void leave_sprite_mode(Editor& editor) {
+    editor.sprite_flag = 0;
+    draw_panel(editor);
+}
+
+// Drags the rectangle from the start cell (1-based console position) and sets the copy size
+// from the cell where all buttons were released. The pointer is read before the frame of the
+// pass before is removed, so the screen holds a frame whenever the program waits for input.
+void drag_rectangle(Editor& editor, int start_column, int start_row) {
+    Machine& machine = editor.machine;
+    do {
+        mouse_status(machine);
+        load_window(machine.memory, editor.view);
+        editor.copy_width = machine.mouse.column() + 1 - start_column;
+        editor.copy_height = machine.mouse.row() + 1 - start_row;
+        if (editor.copy_width > 0 && editor.copy_height > 0)
+            draw_copy_frame(editor, start_column, start_row, editor.copy_width + 1,
+                            editor.copy_height);
+    } while (machine.mouse.buttons != 0);
+    load_window(machine.memory, editor.view);
+}
+
+// Stamps on every pass the left button is held, scrolls with PgDn/PgUp (and "Q"/"I", whose
+// codes are the same), and returns when another button or Escape ends the mode.
+void stamp_until_done(Editor& editor) {
+    Machine& machine = editor.machine;
+    for (;;) {
+        mouse_status(machine);
+        if (left_alone(machine)) {
+            mouse_hide(machine);
+            stamp_buffer(editor, machine.mouse.column(), machine.mouse.row());
+            mouse_show(machine);
+        } else if (machine.mouse.buttons != 0) {
+            widen_pointer_limits(machine);
+            leave_sprite_mode(editor);
+            wait_no_button(machine);
+            mouse_hide(machine);
+            return;
+        }
+        const std::string key = poll_key(machine);
+        if (!key.empty()) {
+            const int code = last_code(key);
+            if (code == scan_code::kPageDown) scroll_forward(editor);
+            if (code == scan_code::kPageUp) scroll_backward(editor);
+            if (key == std::string(1, static_cast<char>(kEscape))) {
+                widen_pointer_limits(machine);
+                leave_sprite_mode(editor);
+                mouse_hide(machine);
+                return;
+            }
+        }
+        write_position_readout(editor);
+    }
+}
+
+}  // namespace
+
+void area_copy_mode(Editor& editor) {
+    Machine& machine = editor.machine;
+    editor.sprite_flag = 1;
+    draw_panel(editor);
+    mouse_set_limits(machine, 0, kLastColumn, kEditWindowFirstLine, kLastRow);
+    mouse_show(machine);
+    wait_any_button(machine);
+    if (!left_alone(machine)) {
+        wait_no_button(machine);
+        leave_sprite_mode(editor);
+        widen_pointer_limits(machine);
+        mouse_show(machine);
+        return;
+    }
+    const int start_column = machine.mouse.column() + 1;
+    const int start_row = machine.mouse.row() + 1;
+    mouse_hide(machine);
+    drag_rectangle(editor, start_column, start_row);
+    copy_to_buffer(editor, start_column - 1, start_row - 1);
+    mouse_show(machine);
+    wait_no_button(machine);
+    stamp_until_done(editor);
+}
+
+// Each row is placed by its own cursor move; a line break after the top row would scroll
+// rows 1-24 when the frame starts on row 24.
+void draw_copy_frame(Editor& editor, int left_column, int top_row, int width, int height) {
+    Console& console = editor.machine.console;
+    const std::string edge(static_cast<std::size_t>(width), static_cast<char>(kFrameCharacter));
+    const std::string side(1, static_cast<char>(kFrameCharacter));
+    console.set_colours(kFrameForeground, kFrameBackground);
+    console.set_cursor(top_row, left_column);
+    console.write_text(edge);
+    for (int i = 1; i < height; ++i) {
+        console.set_cursor(top_row + i, left_column);
+        console.write_text(side);
+        console.set_cursor(top_row + i, left_column + width - 1);
+        console.write_text(side);
+    }
+    console.set_cursor(top_row + height, left_column);
+    console.write_text(edge);
+}
+
+void copy_to_buffer(Editor& editor, int x0, int y0) {
+    DisplayMemory& memory = editor.machine.memory;
+    const int row_bytes = 2 * (editor.copy_width + 1);
+    for (int r = 0; r <= editor.copy_height; ++r) {
+        const int source = DisplayMemory::offset_of(x0, y0 + r);
+        const int target = kCopyRectangleOffset + kLineBytes * r;
+        for (int k = 0; k < row_bytes; ++k) memory.set_byte(target + k, memory.byte(source + k));
+    }
+}
+
+// No clipping at the right edge: a row running past column 79 goes on at the start of the
+// next screen row. The end of the visible page ends the stamp.
+void stamp_buffer(Editor& editor, int x, int y) {
+    DisplayMemory& memory = editor.machine.memory;
+    const int row_bytes = 2 * (editor.copy_width + 1);
+    const auto write_rows = [&] {
+        for (int r = 0; r <= editor.copy_height; ++r) {
+            for (int k = 0; k < row_bytes; ++k) {
+                const int target = DisplayMemory::offset_of(x, y + r) + k;
+                if (target > kLastScreenOffset) return;
+                memory.set_byte(target, memory.byte(kCopyRectangleOffset + kLineBytes * r + k));
+            }
+        }
+    };
+    write_rows();
+    store_window(memory, editor.view);
+}
 
 }  // namespace glyphora
