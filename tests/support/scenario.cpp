@@ -1,28 +1,11 @@
 #include "support/scenario.h"
 
 #include <fstream>
-#include <random>
 
 #include "core/failure.h"
 #include "editor/program.h"
 
 namespace glyphora::testing {
-
-TemporaryDirectory::TemporaryDirectory() {
-    std::random_device random;
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-        path_ = base / ("glyphora-test-" + std::to_string(random()));
-        if (std::filesystem::create_directory(path_)) break;
-    }
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
 
 Scenario::Scenario() : machine(host, FileSystem(directory.path())), editor(machine) {
     write_title_image(directory.path());

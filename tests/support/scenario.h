@@ -6,21 +6,9 @@
 #include "core/machine.h"
 #include "editor/editor.h"
 #include "platform/scripted/scripted_host.h"
+#include "support/temporary_directory.h"
 
 namespace glyphora::testing {
-
-// A fresh temporary directory, removed with the object.
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory();
-    ~TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The real editor on a scripted host, with its files in a temporary directory.
 // Script the host, then run(): the program runs until the script is exhausted.
