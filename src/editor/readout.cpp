@@ -4,7 +4,25 @@
 
 namespace glyphora {
 
-// Placeholder until the edit loop lands.
-void write_position_readout(Editor&) {}
+namespace {
+constexpr int kReadoutRow = 6;
+constexpr int kColumnFieldColumn = 62;
+constexpr int kLineFieldColumn = 69;
+// Y = pointer line + view line - 57: the picture line under the pointer.
+constexpr int kPictureLineBase = kEditWindowFirstLine + kPictureLineToDisplayLine;
+}  // namespace
+
+void write_position_readout(Editor& editor) {
+    Machine& machine = editor.machine;
+    const int column = machine.mouse.column();
+    const int row = machine.mouse.row();
+    if (row <= kDividerLine) return;
+    machine.console.set_cursor(kReadoutRow, kColumnFieldColumn);
+    machine.console.write_text(" X:");
+    machine.console.write_number(column + 1, false);
+    machine.console.set_cursor(kReadoutRow, kLineFieldColumn);
+    machine.console.write_text("/ Y:");
+    machine.console.write_number(row + editor.view.line - kPictureLineBase, false);
+}
 
 }  // namespace glyphora

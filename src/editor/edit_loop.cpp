@@ -1,0 +1,188 @@
+#include "editor/edit_loop.h"
+
+#include <string>
+
+#include "core/keys.h"
+#include "core/machine.h"
+#include "core/mouse.h"
+#include "editor/dialogs.h"
+#include "editor/editor.h"
+#include "editor/panel.h"
+#include "editor/panel_loop.h"
+#include "editor/readout.h"
+#include "editor/scroll.h"
+#include "files/load_dialog.h"
+#include "files/save_dialog.h"
+#include "tools/area_copy_mode.h"
+#include "tools/text_typing_mode.h"
+
+namespace glyphora {
+
+namespace {
+
+constexpr int kEraseCharacter = 32;
+constexpr int kEraseAttribute = 0;  // black on black, not the blank fill's 15
+
+bool in_edit_window(const MouseState& mouse) {
+    return mouse.row() > kDividerLine;
+}
+
+// The button state and the position of the pass's first read are the ones that count.
+void paint(Editor& editor) {
+    Machine& machine = editor.machine;
+    if (machine.mouse.buttons != mouse_button::kLeft || !in_edit_window(machine.mouse)) return;
+    const int x = machine.mouse.x;
+    const int y = machine.mouse.y;
+    mouse_hide(machine);
+    mouse_status(machine);
+    machine.mouse.x = x;
+    machine.mouse.y = y;
+    machine.memory.put_cell(machine.mouse.column(), machine.mouse.row(), editor.active_character,
+                            editor.active_attribute);
+    mouse_show(machine);
+}
+
+void erase(Editor& editor) {
+    Machine& machine = editor.machine;
+    if (machine.mouse.buttons != mouse_button::kRight || !in_edit_window(machine.mouse)) return;
+    const int column = machine.mouse.column();
+    const int row = machine.mouse.row();
+    mouse_hide(machine);
+    mouse_status(machine);
+    machine.memory.put_cell(column, row, kEraseCharacter, kEraseAttribute);
+    mouse_show(machine);
+}
+
+// Space: paints at the pointer's fresh position and steps one cell right.
+void paint_and_step(Editor& editor) {
+    Machine& machine = editor.machine;
+    if (!in_edit_window(machine.mouse)) return;
+    mouse_hide(machine);
+    mouse_status(machine);
+    const int column = machine.mouse.column();
+    const int row = machine.mouse.row();
+    machine.memory.put_cell(column, row, editor.active_character, editor.active_attribute);
+    mouse_set_position(machine, column + 1, row);
+    mouse_show(machine);
+}
+
+void copy_area(Editor& editor) {
+    store_window(editor.machine.memory, editor.view);
+    area_copy_mode(editor);
+}
+
+enum class Pointer { kHiddenAround, kLeftToCommand };
+
+struct Hotkey {
+    char letter;  // lower case; the upper-case letter does the same
+    void (*command)(Editor&);
+    Pointer pointer;
+};
+
+constexpr Hotkey kHotkeys[] = {
+    {'t', text_typing_mode, Pointer::kHiddenAround}, {'x', copy_area, Pointer::kHiddenAround},
+    {'c', confirm_clear, Pointer::kHiddenAround},    {'g', show_greetings, Pointer::kLeftToCommand},
+    {'h', show_hotkey_list, Pointer::kHiddenAround}, {'d', shell_to_dos, Pointer::kHiddenAround},
+    {'q', confirm_quit, Pointer::kHiddenAround},     {'b', toggle_blink, Pointer::kHiddenAround},
+    {'l', load_dialog, Pointer::kHiddenAround},      {'s', save_dialog, Pointer::kHiddenAround},
+};
+
+struct ShadeKey {
+    char key;
+    int character;
+};
+
+constexpr ShadeKey kShadeKeys[] = {{'1', 176}, {'2', 177}, {'3', 178}, {'4', 219}};
+
+void dispatch_whole_key(Editor& editor, const std::string& key) {
+    if (key.size() != 1) return;
+    const char typed = key[0];
+    if (typed == ' ') {
+        paint_and_step(editor);
+        return;
+    }
+    for (const ShadeKey& shade : kShadeKeys)
+        if (typed == shade.key) editor.active_character = shade.character;
+    for (const Hotkey& hotkey : kHotkeys) {
+        if (typed != hotkey.letter && typed != hotkey.letter - 'a' + 'A') continue;
+        if (hotkey.pointer == Pointer::kLeftToCommand) {
+            hotkey.command(editor);
+            return;
+        }
+        mouse_hide(editor.machine);
+        hotkey.command(editor);
+        mouse_show(editor.machine);
+        return;
+    }
+}
+
+// Moves the pointer by cells from its fresh position; the driver keeps it on the screen.
+// Returns the row it had before the move.
+int move_pointer(Machine& machine, int columns, int rows) {
+    mouse_status(machine);
+    const int row = machine.mouse.row();
+    mouse_set_position(machine, machine.mouse.column() + columns, row + rows);
+    return row;
+}
+
+void move_pointer_to_column(Machine& machine, int column) {
+    mouse_status(machine);
+    mouse_set_position(machine, column, machine.mouse.row());
+}
+
+// By the code of the key's last character, so "G" to "Q" act as the keys with those scan codes.
+void dispatch_last_code(Editor& editor, const std::string& key) {
+    Machine& machine = editor.machine;
+    switch (last_code(key)) {
+        case scan_code::kUp:
+            if (move_pointer(machine, 0, -1) <= kDividerLine) run_panel_loop(editor);
+            break;
+        case scan_code::kDown:
+            move_pointer(machine, 0, 1);
+            break;
+        case scan_code::kLeft:
+            move_pointer(machine, -1, 0);
+            break;
+        case scan_code::kRight:
+            move_pointer(machine, 1, 0);
+            break;
+        case scan_code::kHome:
+            move_pointer_to_column(machine, 0);
+            break;
+        case scan_code::kEnd:
+            move_pointer_to_column(machine, kColumns);  // clamped to the last column
+            break;
+        case scan_code::kPageDown:
+            scroll_forward(editor);
+            break;
+        case scan_code::kPageUp:
+            scroll_backward(editor);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void edit_pass(Editor& editor) {
+    Machine& machine = editor.machine;
+    mouse_status(machine);
+    if (machine.mouse.row() < kDividerLine) run_panel_loop(editor);
+    paint(editor);
+    const std::string key = poll_key(machine);
+    if (!key.empty()) {
+        dispatch_whole_key(editor, key);
+        dispatch_last_code(editor, key);
+    } else {
+        erase(editor);
+    }
+    mouse_status(machine);
+    write_position_readout(editor);
+}
+
+void run_edit_loop(Editor& editor) {
+    for (;;) edit_pass(editor);
+}
+
+}  // namespace glyphora

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace glyphora {
+
+struct Editor;
+
+// The edit loop: repeats edit_pass; it ends only by a failure or the end of the program.
+[[noreturn]] void run_edit_loop(Editor& editor);
+
+// One pass: panel hand-over, paint, one key (both dispatches) or erase, readout.
+void edit_pass(Editor& editor);
+
+}  // namespace glyphora
