@@ -164,7 +164,7 @@ TEST_F(AreaCopyMode, AFrameOnTheLastTwoRowsScrollsNothing) {
             EXPECT_EQ(machine.memory.read_char(4, 23), kFrame);
             EXPECT_EQ(machine.memory.read_char(4, 24), kFrame);
             EXPECT_EQ(machine.memory.read_char(0, kDividerLine), 196);
-            EXPECT_EQ(machine.memory.read_char(0, kDividerLine - 1), 0);
+            EXPECT_EQ(machine.memory.read_char(0, kDividerLine - 1), 192);  // panel, unscrolled
         })
         .release()
         .click(kRight, 0, 8);
