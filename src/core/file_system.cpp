@@ -1,37 +1,225 @@
 #include "core/file_system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <random>
+#include <utility>
+
+#include "core/dos_directory.h"
+#include "core/dos_path.h"
 #include "core/failure.h"
+#include "core/failure_from_errno.h"
 
 namespace glyphora {
 
-// Placeholder until the file layer lands.
-InputFile::InputFile(std::filesystem::path path, int descriptor, std::uint64_t size)
-    : path_(std::move(path)), descriptor_(descriptor), size_(size) {}
-InputFile::InputFile(InputFile&& other) noexcept { *this = std::move(other); }
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    std::swap(path_, other.path_);
-    std::swap(descriptor_, other.descriptor_);
-    std::swap(size_, other.size_);
-    return *this;
+namespace {
+
+constexpr int kTemporaryNameAttempts = 100;
+
+class Descriptor {
+  public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    int get() const { return descriptor_; }
+    int release() { return std::exchange(descriptor_, -1); }
+
+  private:
+    int descriptor_;
+};
+
+// Whether another open file description holds a lock on the file that conflicts with a
+// lock of `type` (F_RDLCK to read, F_WRLCK to replace or delete).
+bool locked_by_other(int descriptor, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(descriptor, F_OFD_GETLK, &lock) != 0) return false;  // no locks here
+    return lock.l_type != F_UNLCK;
 }
-InputFile::~InputFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+
+struct ExistingFile {
+    std::filesystem::path path;  // a symbolic link is followed to its file
+    struct stat status {};
+};
+
+// Checks that an existing entry may be replaced or deleted: a regular file, writable, not
+// locked.
+ExistingFile check_replaceable(const DirectoryEntry& entry) {
+    if (entry.is_directory) throw Failure(failure_code::kPathFileAccessError);
+    ExistingFile file{entry.real_path, {}};
+    if (::stat(file.path.c_str(), &file.status) != 0) {
+        if (errno == ENOENT) return {entry.real_path, {}};  // a dangling link is replaced
+        fail_with_errno(errno);
+    }
+    if (!S_ISREG(file.status.st_mode)) throw Failure(failure_code::kPathFileAccessError);
+    if (::faccessat(AT_FDCWD, file.path.c_str(), W_OK, AT_EACCESS) != 0) fail_with_errno(errno);
+    Descriptor descriptor(::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (descriptor.get() >= 0 && locked_by_other(descriptor.get(), F_WRLCK)) {
+        throw Failure(failure_code::kPermissionDenied);
+    }
+    std::error_code error;
+    auto target = std::filesystem::canonical(file.path, error);
+    if (!error) file.path = std::move(target);
+    return file;
 }
-std::size_t InputFile::read(std::span<std::uint8_t>) { return 0; }
-int InputFile::byte_at(std::uint64_t) { return -1; }
+
+InputFile open_path(const std::filesystem::path& path) {
+    Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (descriptor.get() < 0) fail_with_errno(errno);
+    struct stat status {};
+    if (::fstat(descriptor.get(), &status) != 0) fail_with_errno(errno);
+    if (!S_ISREG(status.st_mode)) throw Failure(failure_code::kPathFileAccessError);
+    if (locked_by_other(descriptor.get(), F_RDLCK)) throw Failure(failure_code::kPermissionDenied);
+    return InputFile(path, descriptor.release(), static_cast<std::uint64_t>(status.st_size));
+}
+
+// A temporary file beside the target; removed unless it was renamed into place.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(const std::filesystem::path& directory) {
+        std::random_device random;
+        for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+            path_ = directory / (".glyphora-" + std::to_string(random()) + ".tmp");
+            descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (descriptor_ >= 0) return;
+            if (errno != EEXIST) fail_with_errno(errno, MissingMeans::kPathNotFound);
+        }
+        throw Failure(failure_code::kPathFileAccessError);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        if (!committed_) ::unlink(path_.c_str());
+    }
+
+    void take_owner_and_mode(const struct stat& status) const {
+        // Best effort: a file replaced by another user keeps its owner where we may say so.
+        if (::fchown(descriptor_, status.st_uid, status.st_gid) != 0) {
+            // keeps our own ownership
+        }
+        if (::fchmod(descriptor_, status.st_mode & 07777) != 0) {
+            // keeps the default mode
+        }
+    }
+
+    void write(std::span<const std::uint8_t> bytes) const {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const auto written = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                fail_with_errno(errno);
+            }
+            if (written == 0) throw Failure(failure_code::kDiskFull);
+            done += static_cast<std::size_t>(written);
+        }
+    }
+
+    void commit(const std::filesystem::path& target) {
+        if (::fsync(descriptor_) != 0 && errno != EINVAL) fail_with_errno(errno);
+        if (::close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) {
+            fail_with_errno(errno);
+        }
+        if (::rename(path_.c_str(), target.c_str()) != 0) fail_with_errno(errno);
+        committed_ = true;
+    }
+
+  private:
+    std::filesystem::path path_;
+    int descriptor_ = -1;
+    bool committed_ = false;
+};
+
+}  // namespace
 
 FileSystem::FileSystem(std::filesystem::path directory) : directory_(std::move(directory)) {}
-InputFile FileSystem::open_for_reading(std::string_view) const {
-    throw Failure(failure_code::kFileNotFound);
+
+InputFile FileSystem::open_for_reading(std::string_view name) const {
+    const auto resolved = resolve_file_name(directory_, name);
+    if (!resolved.existing) throw Failure(failure_code::kFileNotFound);
+    if (resolved.existing->is_directory) throw Failure(failure_code::kPathFileAccessError);
+    return open_path(resolved.existing->real_path);
 }
-void FileSystem::write_file(std::string_view, std::span<const std::uint8_t>) const {
-    throw Failure(failure_code::kPathFileAccessError);
+
+InputFile FileSystem::open_creating(std::string_view name) const {
+    const auto resolved = resolve_file_name(directory_, name);
+    if (resolved.existing) {
+        if (resolved.existing->is_directory) throw Failure(failure_code::kPathFileAccessError);
+        return open_path(resolved.existing->real_path);
+    }
+    const auto path = resolved.path();
+    Descriptor created(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (created.get() < 0) fail_with_errno(errno, MissingMeans::kPathNotFound);
+    return open_path(path);
 }
-void FileSystem::delete_file(std::string_view) const { throw Failure(failure_code::kFileNotFound); }
-std::vector<DirectoryEntry> FileSystem::list(std::string_view) const { return {}; }
-std::string FileSystem::directory_line() const { return "C:\\"; }
-std::uint64_t FileSystem::free_bytes() const { return 0; }
+
+void FileSystem::write_file(std::string_view name, std::span<const std::uint8_t> bytes) const {
+    write_file(name, {bytes});
+}
+
+void FileSystem::write_file(std::string_view name,
+                            std::initializer_list<std::span<const std::uint8_t>> blocks) const {
+    const auto resolved = resolve_file_name(directory_, name);
+    std::optional<ExistingFile> existing;
+    if (resolved.existing) existing = check_replaceable(*resolved.existing);
+    const auto target = existing ? existing->path : resolved.path();
+    TemporaryFile temporary(target.parent_path());
+    if (existing && existing->status.st_mode != 0) temporary.take_owner_and_mode(existing->status);
+    for (const auto& block : blocks) temporary.write(block);
+    temporary.commit(target);
+}
+
+void FileSystem::delete_file(std::string_view name) const {
+    const auto resolved = resolve_file_name(directory_, name);
+    if (!resolved.existing) throw Failure(failure_code::kFileNotFound);
+    check_replaceable(*resolved.existing);
+    if (::unlink(resolved.existing->real_path.c_str()) != 0) fail_with_errno(errno);
+}
+
+std::vector<DirectoryEntry> FileSystem::list(std::string_view pattern) const {
+    const auto resolved = resolve_pattern(directory_, pattern);
+    auto entries = read_dos_directory(resolved.directory);
+    std::erase_if(entries, [&](const DirectoryEntry& entry) {
+        return !matches_pattern(resolved.name, ShortName{entry.name, entry.extension});
+    });
+    if (entries.empty()) throw Failure(failure_code::kFileNotFound);
+    return entries;
+}
+
+std::string FileSystem::directory_line() const {
+    std::error_code error;
+    auto path = std::filesystem::absolute(directory_.empty() ? "." : directory_, error);
+    if (error) path = directory_;
+    std::string line = "C:";
+    bool any = false;
+    for (const auto& component : path.lexically_normal().relative_path()) {
+        const auto text = component.string();
+        if (text.empty()) continue;
+        const auto cp437_text = host_name_to_cp437(text);
+        line += "\\" + upper_ascii(cp437_text ? *cp437_text : std::string(text.size(), '?'));
+        any = true;
+    }
+    return any ? line : line + "\\";
+}
+
+std::uint64_t FileSystem::free_bytes() const {
+    struct statvfs status {};
+    const auto directory = directory_.empty() ? std::filesystem::path(".") : directory_;
+    if (::statvfs(directory.c_str(), &status) != 0) {
+        fail_with_errno(errno, MissingMeans::kPathNotFound);
+    }
+    return static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
+}
 
 }  // namespace glyphora

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,11 +16,14 @@ struct DirectoryEntry {
     std::string extension;  // 0-3 characters
     bool is_directory = false;
     std::filesystem::path real_path;
+
+    // "NAME.EXT", or "NAME" without an extension.
+    std::string short_name() const { return extension.empty() ? name : name + "." + extension; }
 };
 
 // A file opened for reading; its bytes are read in blocks or one at a time by position.
 class InputFile {
-public:
+  public:
     InputFile() = default;
     InputFile(std::filesystem::path path, int descriptor, std::uint64_t size);
     InputFile(InputFile&& other) noexcept;
@@ -29,16 +33,22 @@ public:
     ~InputFile();
 
     std::uint64_t size() const { return size_; }
-    // Reads up to into.size() bytes from the current position; returns how many were read.
+    const std::filesystem::path& path() const { return path_; }
+    // Reads up to into.size() bytes from the current position (the start, then where the last
+    // read ended); returns how many were read, fewer only at the end of the file.
     // A read error fails with its code.
     std::size_t read(std::span<std::uint8_t> into);
-    // The byte at `position` (0-based), buffered; -1 past the end.
+    // The byte at `position` (0-based), read through a buffer so that sequential positions
+    // are cheap; -1 past the end.
     int byte_at(std::uint64_t position);
 
-private:
+  private:
+    std::size_t read_at(std::uint64_t position, std::span<std::uint8_t> into) const;
+
     std::filesystem::path path_;
     int descriptor_ = -1;
     std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
     std::vector<std::uint8_t> buffer_;
     std::uint64_t buffer_start_ = 0;
 };
@@ -46,30 +56,49 @@ private:
 // The DOS file system's semantics on a directory of the host: 8.3 names, matched
 // case-insensitively, errno mapped to failure codes, writes that replace a file only once
 // they are complete.
+//
+// Names are code page 437 text: "PIC.DMP", "PIC     .DMP" as a listing shows it, "SUB\PIC.DMP",
+// "../PIC.DMP", "/tmp/PIC.DMP" or "C:\TMP\PIC.DMP" (C is the only drive; "\" and "/" both
+// separate directories). The last component must be of the 8.3 form (else 64); an existing
+// file is found by its listed name, letter case ignored, aliases included; a new file gets
+// the name as typed. Every failure is raised as a Failure with its code.
 class FileSystem {
-public:
+  public:
     explicit FileSystem(std::filesystem::path directory);
 
     const std::filesystem::path& directory() const { return directory_; }
 
-    // Opens an existing file; a missing one fails with 53 and nothing is created.
+    // Opens an existing regular file; a missing one fails with 53 and nothing is created,
+    // a directory (or a device) with 75, a file locked by another process with 70.
     InputFile open_for_reading(std::string_view name) const;
 
-    // Creates or replaces the file with exactly these bytes, through a temporary file that
-    // is renamed over the target, so a failed write keeps the previous file.
-    void write_file(std::string_view name, std::span<const std::uint8_t> bytes) const;
+    // The same, but a missing file is first created empty (the ASCII import's open).
+    InputFile open_creating(std::string_view name) const;
 
+    // Creates or replaces the file with exactly these bytes, through a temporary file that
+    // is renamed over the target, so a failed write keeps the previous file and leaves no
+    // partial one. A replaced file keeps its mode; a read-only one is refused with 75.
+    void write_file(std::string_view name, std::span<const std::uint8_t> bytes) const;
+    // The same with the bytes given as consecutive blocks.
+    void write_file(std::string_view name,
+                    std::initializer_list<std::span<const std::uint8_t>> blocks) const;
+
+    // A missing file fails with 53, a directory with 75.
     void delete_file(std::string_view name) const;
 
-    // Entries matching a wildcard pattern such as "*.DMP", in directory order (stable).
+    // Entries (files and subdirectories) whose listed names match a wildcard pattern such as
+    // "*.DMP", letter case ignored, sorted by host name so the order is stable. Nothing
+    // matching fails with 53, as the DOS listing does.
     std::vector<DirectoryEntry> list(std::string_view pattern) const;
 
-    // The listing's directory line: the drive, ":" and the directory's path.
+    // The listing's directory line: the drive, ":" and the directory's full path in DOS
+    // form, upper case with "\" separators ("C:\HOME\USER\PICS"). Display only.
     std::string directory_line() const;
 
+    // Free bytes of the directory's file system for an unprivileged user.
     std::uint64_t free_bytes() const;
 
-private:
+  private:
     std::filesystem::path directory_;
 };
 
