@@ -1,11 +1,87 @@
 #include "files/load_dialog.h"
 
+#include <string_view>
+
+#include "core/keys.h"
+#include "editor/dialogs.h"
 #include "editor/editor.h"
+#include "editor/panel.h"
+#include "files/ascii_import.h"
+#include "files/picture_images.h"
 
 namespace glyphora {
 
-// Placeholders until loading lands.
-void load_dialog(Editor&) {}
-std::string choose_file(Editor&, std::string_view) { return {}; }
+namespace {
+
+constexpr int kLightMagenta = 13;
+constexpr int kLightRed = 12;
+constexpr int kBrightWhite = 15;
+
+using Loader = void (*)(Editor&, std::string_view);
+
+struct LoadFormat {
+    char key;
+    std::string_view pattern;
+    Loader loader;
+};
+
+constexpr LoadFormat kLoadFormats[] = {
+    {'D', "*.DMP", load_dmp_image},
+    {'B', "*.BAN", load_banner_image},
+    {'A', "*.ASC", import_ascii},
+};
+
+const LoadFormat* format_of(const std::string& key) {
+    if (key.size() != 1) return nullptr;
+    const char letter =
+        key[0] >= 'a' && key[0] <= 'z' ? static_cast<char>(key[0] - 'a' + 'A') : key[0];
+    for (const LoadFormat& format : kLoadFormats)
+        if (format.key == letter) return &format;
+    return nullptr;
+}
+
+void write_in(Console& console, int foreground, std::string_view text) {
+    console.set_colours(foreground, 0);
+    console.write_text(text);
+}
+
+void draw_format_menu(Editor& editor) {
+    Console& console = editor.machine.console;
+    console.set_cursor(2, 4, false);
+    console.set_colours(kBrightWhite, 0);
+    draw_box(editor, 49, 7);
+    console.set_cursor(3, 5);
+    write_in(console, kLightMagenta, " ENTER THE FORMAT OF THE FILE YOU WANT TO LOAD");
+    console.set_cursor(5, 6);
+    write_in(console, kLightRed, "    D");
+    write_in(console, kBrightWhite, "MP,   ");
+    write_in(console, kLightRed, "B");
+    write_in(console, kBrightWhite, "ANNER,    ");
+    write_in(console, kLightRed, "A");
+    write_in(console, kBrightWhite, "SCii (xTRAKKER-CNV)");
+    console.set_cursor(7, 6);
+    write_in(console, kLightRed, "       ESCAPE  4  NOT LOADING AT ALL");
+}
+
+}  // namespace
+
+void load_dialog(Editor& editor) {
+    store_window(editor.machine.memory, editor.view);
+    draw_format_menu(editor);
+    for (;;) {
+        const std::string key = wait_key(editor.machine);
+        if (key == std::string(1, kEscape)) {
+            load_window(editor.machine.memory, editor.view);
+            draw_panel(editor);
+            return;
+        }
+        if (const LoadFormat* format = format_of(key)) {
+            editor.file_name = choose_file(editor, format->pattern);
+            format->loader(editor, editor.file_name);
+            draw_panel(editor);
+            return;
+        }
+    }
+}
 
 }  // namespace glyphora

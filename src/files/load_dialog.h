@@ -1,13 +1,12 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "files/file_chooser.h"
 
 namespace glyphora {
 
 struct Editor;
 
+// The load command: the format box, then the file chooser and the format's loader.
 void load_dialog(Editor& editor);
-std::string choose_file(Editor& editor, std::string_view pattern);
 
 }  // namespace glyphora

@@ -1,0 +1,82 @@
+#include "files/load_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/failure.h"
+#include "core/keys.h"
+#include "support/scenario.h"
+
+namespace glyphora {
+namespace {
+
+using testing::Scenario;
+
+std::string row_text(const Machine& machine, int row, int column, int count) {
+    std::string text;
+    for (int c = column; c < column + count; ++c)
+        text.push_back(static_cast<char>(machine.console.screen_char(row, c)));
+    return text;
+}
+
+int attr_at(const Machine& machine, int row, int column) {
+    return machine.memory.read_attr(column - 1, row - 1);
+}
+
+TEST(LoadDialog, FormatMenuIgnoresOtherKeysAndEscapeLeavesThePictureAsItWas) {
+    Scenario s;
+    s.machine.memory.put_cell(5, 10, 'Q', 0x1E);  // painted into the edit window, not yet stored
+    s.host
+        .then([](const Machine& m) {
+            EXPECT_EQ(row_text(m, 3, 5, 46), " ENTER THE FORMAT OF THE FILE YOU WANT TO LOAD");
+            EXPECT_EQ(attr_at(m, 3, 6), 0x0D);
+            EXPECT_EQ(row_text(m, 5, 6, 42), "    DMP,   BANNER,    ASCii (xTRAKKER-CNV)");
+            for (int column : {10, 17, 28}) EXPECT_EQ(attr_at(m, 5, column), 0x0C) << column;
+            for (int column : {11, 18, 29, 47}) EXPECT_EQ(attr_at(m, 5, column), 0x0F) << column;
+            EXPECT_EQ(row_text(m, 7, 6, 36), "       ESCAPE  4  NOT LOADING AT ALL");
+            EXPECT_EQ(attr_at(m, 7, 13), 0x0C);
+            EXPECT_FALSE(m.console.cursor_visible());
+        })
+        .keys("x")
+        .extended(scan_code::kDown)
+        .key(std::string(1, kEnter))
+        .then([](const Machine& m) {
+            EXPECT_EQ(row_text(m, 3, 6, 5), "ENTER");  // still the menu
+        })
+        .key(std::string(1, kEscape));
+    load_dialog(s.editor);
+    EXPECT_TRUE(s.host.exhausted());
+    EXPECT_EQ(s.char_at(5, 10), 'Q');
+    EXPECT_EQ(s.attr_at(5, 10), 0x1E);
+    EXPECT_EQ(s.char_at(5, 52), 'Q');  // stored at view line 50 before the menu was drawn
+    EXPECT_EQ(s.editor.view.line, 50);
+}
+
+TEST(LoadDialog, FormatKeysOfEitherCaseListTheirPattern) {
+    const struct {
+        const char* key;
+        const char* pattern;
+    } cases[] = {{"d", "*.DMP"}, {"D", "*.DMP"}, {"b", "*.BAN"},
+                 {"B", "*.BAN"}, {"a", "*.ASC"}, {"A", "*.ASC"}};
+    for (const auto& c : cases) {
+        Scenario s;  // its directory holds no picture files
+        s.host.keys(c.key);
+        try {
+            load_dialog(s.editor);
+            ADD_FAILURE() << c.key << ": no failure";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.code(), failure_code::kFileNotFound) << c.key;
+        }
+        EXPECT_EQ(s.screen_text(1), std::string("      PLEASE CHOOSE ") + c.pattern +
+                                        "-FILE:    (TO CANCEL PRESS ESCAPE)");
+        EXPECT_EQ(s.screen_text(2), "");
+        EXPECT_EQ(s.screen_text(3), s.machine.files.directory_line());
+        EXPECT_EQ(s.screen_text(4), "");
+        EXPECT_EQ(s.attr_at(0, 0), 0x07);
+        EXPECT_EQ(s.machine.console.border(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace glyphora
