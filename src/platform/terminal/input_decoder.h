@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "core/input_event.h"
+#include "platform/terminal/mouse_reports.h"
+
+namespace glyphora {
+
+// Decodes the bytes a terminal sends into keys (DOS key strings) and mouse reports. Resumable:
+// a sequence may arrive split over any number of feeds. Unknown escape sequences are consumed
+// whole; invalid UTF-8 and characters without a code page 437 byte are dropped.
+class InputDecoder {
+  public:
+    // `erase_byte`: the terminal's erase character (termios VERASE), decoded as Backspace.
+    explicit InputDecoder(int erase_byte = 127);
+
+    void feed(std::string_view bytes, std::deque<InputEvent>& out);
+
+    // Whether the bytes so far may be complete by themselves (a lone Escape, ESC O, a partial
+    // character), so that timeout() must be called once the input stays quiet.
+    bool waiting_for_timeout() const;
+
+    // The input stayed quiet: a lone ESC is the Escape key, ESC O is Alt+O, the rest is dropped.
+    void timeout(std::deque<InputEvent>& out);
+
+  private:
+    enum class State { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kX10Mouse, kUtf8 };
+
+    static constexpr std::size_t kMaxParameters = 32;
+
+    void feed_byte(std::uint8_t byte, std::deque<InputEvent>& out);
+    void ground(std::uint8_t byte, std::deque<InputEvent>& out);
+    void escape(std::uint8_t byte, std::deque<InputEvent>& out);
+    void csi(std::uint8_t byte, std::deque<InputEvent>& out);
+    void ss3(std::uint8_t byte, std::deque<InputEvent>& out);
+    void linux_function(std::uint8_t byte, std::deque<InputEvent>& out);
+    void x10_mouse(std::uint8_t byte, std::deque<InputEvent>& out);
+    void utf8(std::uint8_t byte, std::deque<InputEvent>& out);
+
+    void start_sequence(State state);
+    bool collect_parameter(std::uint8_t byte);
+    void finish_csi(char final_byte, std::deque<InputEvent>& out);
+    void finish_sgr_mouse(bool release, std::deque<InputEvent>& out);
+    void start_utf8(std::uint8_t lead);
+    // Abandons the sequence in progress and decodes `byte` afresh.
+    void abandon(std::uint8_t byte, std::deque<InputEvent>& out);
+
+    int erase_byte_;
+    State state_ = State::kGround;
+    std::string parameters_;
+    bool parameters_overflow_ = false;
+    bool has_intermediates_ = false;
+    std::uint8_t x10_bytes_[3] = {};
+    int x10_count_ = 0;
+    char32_t utf8_value_ = 0;
+    int utf8_remaining_ = 0;
+    std::uint8_t utf8_low_ = 0x80;  // range of the next continuation byte
+    std::uint8_t utf8_high_ = 0xBF;
+    MouseReports mouse_;
+};
+
+}  // namespace glyphora
