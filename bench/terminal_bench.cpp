@@ -1,0 +1,228 @@
+// Drives the built program in a pseudo-terminal and reports what it costs as a terminal sees
+// it: start-up time, idle CPU and wake-ups, bytes per painted cell, input latency, the drain
+// time of a backlog of mouse reports, memory. Figures are printed beside their targets.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/glyphora_screen.h"
+#include "e2e/terminal_session.h"
+#include "support/temporary_directory.h"
+
+namespace glyphora::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int kStartRuns = 7;
+constexpr milliseconds kIdlePeriod{3000};
+constexpr int kBacklogReports = 100;
+
+double in_milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct ProcessCounters {
+    long cpu_ticks = 0;  // user + system
+    long voluntary_switches = 0;
+    long involuntary_switches = 0;
+    long peak_resident_kb = 0;
+    long resident_kb = 0;
+};
+
+ProcessCounters read_counters(pid_t pid) {
+    ProcessCounters counters;
+    const std::string directory = "/proc/" + std::to_string(pid);
+    std::ifstream stat_file(directory + "/stat");
+    const std::string stat{std::istreambuf_iterator<char>(stat_file), {}};
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // from field 3, the state
+    std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+    if (field.size() > 12) counters.cpu_ticks = std::stol(field[11]) + std::stol(field[12]);
+
+    std::ifstream status(directory + "/status");
+    for (std::string line; std::getline(status, line);) {
+        std::istringstream words(line);
+        std::string name;
+        long value = 0;
+        words >> name >> value;
+        if (name == "voluntary_ctxt_switches:") counters.voluntary_switches = value;
+        if (name == "nonvoluntary_ctxt_switches:") counters.involuntary_switches = value;
+        if (name == "VmHWM:") counters.peak_resident_kb = value;
+        if (name == "VmRSS:") counters.resident_kb = value;
+    }
+    return counters;
+}
+
+// Reads output until the program has been quiet for a while.
+void settle(TerminalSession& session) {
+    while (session.pump(milliseconds{300})) {
+    }
+}
+
+double start_to_title_screen() {
+    std::vector<double> times;
+    for (int run = 0; run < kStartRuns; ++run) {
+        glyphora::testing::TemporaryDirectory directory;
+        const auto start = Clock::now();
+        TerminalSession session(glyphora_options(directory.path()));
+        if (!session.wait_until([&] { return shows_title_screen(session); })) return -1;
+        times.push_back(in_milliseconds(Clock::now() - start));
+    }
+    return median(times);
+}
+
+struct Idle {
+    double cpu_ms = 0;
+    long voluntary_switches = 0;
+    long involuntary_switches = 0;
+    std::size_t bytes = 0;
+};
+
+Idle measure_idle(TerminalSession& session) {
+    settle(session);
+    const ProcessCounters before = read_counters(session.pid());
+    const std::size_t bytes_before = session.output().size();
+    const auto end = Clock::now() + kIdlePeriod;
+    while (Clock::now() < end) {
+        session.pump(std::chrono::ceil<milliseconds>(end - Clock::now()));
+    }
+    const ProcessCounters after = read_counters(session.pid());
+    const double tick_ms = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return {static_cast<double>(after.cpu_ticks - before.cpu_ticks) * tick_ms,
+            after.voluntary_switches - before.voluntary_switches,
+            after.involuntary_switches - before.involuntary_switches,
+            session.output().size() - bytes_before};
+}
+
+struct Drag {
+    int cells = 0;
+    double bytes_per_cell = 0;
+    double median_latency_ms = 0;
+    double slowest_latency_ms = 0;
+};
+
+// Paints two rows with the left button held, one report at a time, each waited for.
+Drag measure_drag(TerminalSession& session, int first_row) {
+    session.move_mouse(first_row, 1);
+    settle(session);
+    const std::size_t bytes_before = session.output().size();
+    std::vector<double> latencies;
+    session.press_button(terminal_button::kLeft);
+    int cells = 0;
+    for (int row = first_row; row <= first_row + 1; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const auto start = Clock::now();
+            if (cells > 0) session.move_mouse(row, column);
+            if (!session.wait_until([&] { return session.glyph(row, column) == U'█'; })) {
+                std::fprintf(stderr, "cell %d,%d was not painted\n%s", row, column,
+                             session.screen_dump().c_str());
+                return {};
+            }
+            if (cells > 0) latencies.push_back(in_milliseconds(Clock::now() - start));
+            ++cells;
+        }
+    }
+    const std::size_t bytes = session.output().size() - bytes_before;
+    session.release_button(terminal_button::kLeft);
+    settle(session);
+    return {cells, static_cast<double>(bytes) / cells, median(latencies),
+            *std::max_element(latencies.begin(), latencies.end())};
+}
+
+// Writes a press and 99 drag reports in one go and waits until every cell is painted.
+double measure_backlog(TerminalSession& session, int row) {
+    session.move_mouse(row, 1);
+    settle(session);
+    std::string reports = "\033[<0;1;" + std::to_string(row) + "M";
+    for (int report = 1; report < kBacklogReports; ++report) {
+        reports += "\033[<32;" + std::to_string(report % 80 + 1) + ";" +
+                   std::to_string(row + report / 80) + "M";
+    }
+    const auto all_painted = [&] {
+        for (int report = 0; report < kBacklogReports; ++report) {
+            if (session.glyph(row + report / 80, report % 80 + 1) != U'█') return false;
+        }
+        return true;
+    };
+    const auto start = Clock::now();
+    session.write_raw(reports);
+    const bool drained = session.wait_until(all_painted);
+    const double time = in_milliseconds(Clock::now() - start);
+    session.write_raw("\033[<0;20;" + std::to_string(row + 1) + "m");
+    settle(session);
+    return drained ? time : -1;
+}
+
+int run() {
+    std::printf("Glyphora terminal benchmark: %s\n\n", SessionOptions{}.program.c_str());
+    std::printf("%-52s %10s %10s\n", "figure", "measured", "target");
+
+    const double start = start_to_title_screen();
+    std::printf("%-52s %8.2f ms %7s ms\n", "start to title screen (median)", start, "<= 20");
+
+    glyphora::testing::TemporaryDirectory truecolor_directory;
+    TerminalSession truecolor(glyphora_options(truecolor_directory.path(), true));
+    if (!open_editor(truecolor)) {
+        std::fprintf(stderr, "the editor did not open\n%s", truecolor.screen_dump().c_str());
+        return 1;
+    }
+    const Idle idle = measure_idle(truecolor);
+    std::printf("%-52s %8.2f ms %7s ms\n", "idle CPU over 3 s", idle.cpu_ms, "0");
+    std::printf("%-52s %10ld %10s\n", "idle wake-ups over 3 s (voluntary switches)",
+                idle.voluntary_switches, "0");
+    std::printf("%-52s %10ld %10s\n", "idle involuntary switches over 3 s",
+                idle.involuntary_switches, "0");
+    std::printf("%-52s %10zu %10s\n", "idle bytes sent over 3 s", idle.bytes, "0");
+
+    const Drag truecolor_drag = measure_drag(truecolor, kFirstEditRow + 1);
+    std::printf("%-52s %10.1f %10s\n", "bytes per painted cell, 24-bit colour",
+                truecolor_drag.bytes_per_cell, "<= 72");
+    std::printf("%-52s %8.3f ms %7s ms\n", "latency report to painted cell, median (24-bit)",
+                truecolor_drag.median_latency_ms, "<= 0.5");
+    std::printf("%-52s %8.3f ms\n", "latency report to painted cell, slowest (24-bit)",
+                truecolor_drag.slowest_latency_ms);
+
+    const double backlog = measure_backlog(truecolor, kFirstEditRow + 5);
+    std::printf("%-52s %8.2f ms %7s ms\n", "backlog of 100 mouse reports drained", backlog,
+                "<= 20");
+
+    const ProcessCounters memory = read_counters(truecolor.pid());
+    std::printf("%-52s %7.2f MB %7s MB\n", "resident memory, peak (VmHWM)",
+                static_cast<double>(memory.peak_resident_kb) / 1024, "<= 8");
+    std::printf("%-52s %7.2f MB %7s MB\n", "resident memory, now (VmRSS)",
+                static_cast<double>(memory.resident_kb) / 1024, "<= 8");
+
+    glyphora::testing::TemporaryDirectory ansi_directory;
+    TerminalSession ansi(glyphora_options(ansi_directory.path(), false));
+    if (!open_editor(ansi)) {
+        std::fprintf(stderr, "the editor did not open\n%s", ansi.screen_dump().c_str());
+        return 1;
+    }
+    const Drag ansi_drag = measure_drag(ansi, kFirstEditRow + 1);
+    std::printf("%-52s %10.1f %10s\n", "bytes per painted cell, 16 colours",
+                ansi_drag.bytes_per_cell, "<= 36");
+    std::printf("%-52s %8.3f ms %7s ms\n", "latency report to painted cell, median (16)",
+                ansi_drag.median_latency_ms, "<= 0.5");
+    return 0;
+}
+
+}  // namespace
+}  // namespace glyphora::e2e
+
+int main() {
+    return glyphora::e2e::run();
+}
