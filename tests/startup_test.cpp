@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/mouse_driver.h"
+#include "support/scenario.h"
+
+namespace glyphora {
+namespace {
+
+using glyphora::testing::Scenario;
+
+std::string text_at(const Machine& machine, int row, int column, int length) {
+    std::string text;
+    for (int x = column - 1; x < column - 1 + length; ++x)
+        text.push_back(static_cast<char>(machine.memory.read_char(x, row - 1)));
+    return text;
+}
+
+TEST(StartUp, TheTitleScreenWaitsForAKeyThenThePictureIsBlank) {
+    Scenario s;
+    s.host.click(mouse_button::kLeft, 5, 10);  // buttons do not end the wait
+    s.host.then([](const Machine& machine) {
+        EXPECT_EQ(text_at(machine, 1, 1, 3), "TTT");
+        EXPECT_EQ(machine.memory.read_attr(0, 0), 0x1E);
+        EXPECT_EQ(text_at(machine, 25, 1, 28), "TTTTCOLOR-ADAPTER FOUND [-)T");
+        EXPECT_EQ(machine.memory.read_attr(4, 24), 7);
+        EXPECT_EQ(text_at(machine, 24, 1, 29), " 3 -BUTTONED MOUSE FOUND :-)T");
+        EXPECT_EQ(machine.memory.read_attr(0, 23), 7);
+        EXPECT_FALSE(machine.driver.pointer_visible());
+    });
+    s.host.key("\r");
+
+    EXPECT_EQ(s.run(), -1);
+    const Editor& editor = s.editor;
+    EXPECT_EQ(editor.active_character, 219);
+    EXPECT_EQ(editor.active_attribute, 15);
+    EXPECT_EQ(editor.view.line, 50);
+    EXPECT_EQ(editor.blink_flag, 0);
+    EXPECT_EQ(editor.sprite_flag, 0);
+    EXPECT_EQ(editor.restart_flag, 0);
+    EXPECT_EQ(editor.temporary_file_name, "GLYPHRA.TMP");
+    EXPECT_EQ(s.machine.display_kind, DisplayKind::kColour);
+    for (int offset = 1280; offset < 32000; offset += 2) {
+        ASSERT_EQ(s.machine.memory.byte(offset), 32) << offset;
+        ASSERT_EQ(s.machine.memory.byte(offset + 1), 15) << offset;
+    }
+    EXPECT_EQ(s.screen_text(1).substr(0, 6), " CLEAR");
+    EXPECT_TRUE(s.machine.driver.pointer_visible());
+    EXPECT_FALSE(s.machine.console.cursor_visible());
+}
+
+TEST(StartUp, WithoutAMouseTheProgramEndsOnItsMessage) {
+    Scenario s;
+    s.machine.driver = MouseDriver(false);
+    s.host.key("\r");
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.screen_text(1), "SORRY, I COULDN'T FIND A MOUSE :-(");
+    for (int row = 2; row <= 25; ++row) EXPECT_EQ(s.screen_text(row), "") << row;
+    EXPECT_FALSE(s.host.exhausted()) << "the key wait ran";
+}
+
+}  // namespace
+}  // namespace glyphora
