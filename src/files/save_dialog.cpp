@@ -1,14 +1,216 @@
 #include "files/save_dialog.h"
 
+#include <array>
+#include <cctype>
+
+#include "core/keys.h"
+#include "core/line_entry.h"
+#include "core/machine.h"
+#include "editor/dialogs.h"
 #include "editor/editor.h"
+#include "editor/panel.h"
+#include "files/ansi_export.h"
+#include "files/picture_images.h"
+#include "files/plain_export.h"
+#include "files/source_export.h"
 
 namespace glyphora {
 
-// Placeholders until saving lands.
-void save_dialog(Editor&) {}
-void ask_save_range(Editor&) {}
-std::optional<ChosenFileName> ask_file_name(Editor&, std::string_view, std::string_view) {
-    return std::nullopt;
+namespace {
+
+constexpr int kHotkeyColour = 12;  // 0x0C
+constexpr int kTextColour = 15;    // 0x0F
+constexpr int kBannerColour = 31;  // with background 7: 0xFF, blinking
+
+constexpr int kBoxRow = 5;
+constexpr int kBoxColumn = 5;
+constexpr int kBoxWidth = 62;
+constexpr int kBoxHeight = 14;
+constexpr int kMenuColumn = 7;
+constexpr int kPromptColumn = 6;
+constexpr int kFirstRow = 9;
+constexpr int kFirstChosenRow = 10;
+constexpr int kLastRow = 12;
+constexpr int kLastChosenRow = 13;
+constexpr int kNameRow = 16;
+constexpr int kNameColumn = 7;
+
+// One row of the format menu: text before the hotkey, the hotkey, text after it.
+struct MenuRow {
+    int row;
+    std::string_view before;
+    std::string_view hotkey;
+    std::string_view after;
+};
+
+constexpr std::array<MenuRow, 9> kMenu{{
+    {6, "", "A", "NSi  - NORMAL ANSi FORMAT"},
+    {7, "", "D", "MP   - BASiC BiNARY, SAVES _ONE SCREEN_ (RELOADABLE)"},
+    {8, "A", "S", "Cii - NORMAL ASCii-FiLE"},
+    {9, "AS", "M", "   - iNCLUDE-FiLE FOR MACRO/TURBO-ASSEMBLER"},
+    {10, "", "C", "     - FOR C-OWNERS"},
+    {11, "", "B", "ANNER  - SAVES _ALL 6 PAGES_ iN BASiC BiNARY (RELOADABLE)"},
+    {12, "", "P", "ASCAL  - SAVES iN PASCAL-iNCLuDe"},
+    {13, "", "X", "-TRAK  - SAVES THE FiRST 28 LiNES AS AN X-TRAKKER-PiC"},
+    {15, "FOR NOT SAVING AT ALL..", "<ESCAPE>", ""},
+}};
+
+struct Format {
+    char letter;
+    std::string_view banner;
+    int lines_asked;  // 0, 1 (first only) or 2
+    void (*writer)(Editor&);
+};
+
+constexpr std::array<Format, 8> kFormats{{
+    {'a', "aNSi", 2, export_ansi},
+    {'d', "DmP-SaVe -SeMi auToMaTiC-", 1, save_dmp_image},
+    {'s', "aSCii", 2, export_ascii},
+    {'m', "KiX ASS(eMBLeR)", 2, export_asm},
+    {'c', "C", 2, export_c},
+    {'b', "BaNNeR -FuLL auToMaTiC-", 0, save_banner_image},
+    {'x', "X-TRaKKeR -SeMi auToMaTiC-", 1, export_cnv},
+    {'p', "PaSCaL", 2, export_pascal},
+}};
+
+const Format* format_of(char letter) {
+    for (const Format& format : kFormats)
+        if (format.letter == letter) return &format;
+    return nullptr;
+}
+
+constexpr std::string_view kInstructionRow1 =
+    "    eNTeR THe FiRST LiNe..aND THeN The LaST LiNe To SaVe.. ";
+constexpr std::string_view kInstructionRow2 =
+    "       [ 1 aND 25 MeaN a NoRMaL 25x80 TeXT-PaGe e.G. ]     ";
+constexpr std::string_view kBlankRow =
+    "                                                           ";
+static_assert(kInstructionRow1.size() == 59 && kInstructionRow2.size() == 59 &&
+              kBlankRow.size() == 59);
+
+void write_at(Console& console, int row, int column, std::string_view text) {
+    console.set_cursor(row, column);
+    console.write_text(text);
+}
+
+void draw_format_menu(Editor& editor) {
+    Console& console = editor.machine.console;
+    for (const MenuRow& row : kMenu) {
+        console.set_cursor(row.row, kMenuColumn);
+        console.set_colours(kTextColour, 0);
+        console.write_text(row.before);
+        console.set_colours(kHotkeyColour, 0);
+        console.write_text(row.hotkey);
+        console.set_colours(kTextColour, 0);
+        console.write_text(row.after);
+    }
+}
+
+// The banner, the instructions and the labels; clears the menu below them.
+void draw_range_prompt(Console& console, std::string_view banner) {
+    console.set_colours(kBannerColour, 7);
+    console.set_cursor(kBoxRow, kPromptColumn);
+    console.write_line(banner);
+    console.set_colours(kTextColour, 0);
+    write_at(console, 6, kPromptColumn, kInstructionRow1);
+    write_at(console, 7, kPromptColumn, kInstructionRow2);
+    write_at(console, 8, kPromptColumn, kBlankRow);
+    for (int row = 9; row <= 15; ++row) write_at(console, row, kPromptColumn, kBlankRow);
+    write_at(console, kFirstRow, kPromptColumn, "FiRST:");
+    write_at(console, kLastRow, kPromptColumn, "LaST :");
+}
+
+void write_chosen(Console& console, int row, int line) {
+    console.set_cursor(row, kPromptColumn);
+    console.write_number(line, false);
+    console.write_line("CHoSeN");
+}
+
+}  // namespace
+
+void save_dialog(Editor& editor) {
+    Machine& machine = editor.machine;
+    store_window(machine.memory, editor.view);
+    machine.console.set_cursor(kBoxRow, kBoxColumn, false);
+    draw_box(editor, kBoxWidth, kBoxHeight);
+    draw_format_menu(editor);
+    for (;;) {
+        const std::string key = wait_key(machine);
+        if (key.size() != 1) continue;
+        if (key[0] == kEscape) {
+            load_window(machine.memory, editor.view);
+            draw_panel(editor);
+            return;
+        }
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+        if (const Format* format = format_of(letter)) {
+            editor.format_letter = letter;
+            format->writer(editor);
+            return;
+        }
+    }
+}
+
+void ask_save_range(Editor& editor) {
+    Machine& machine = editor.machine;
+    Console& console = machine.console;
+    const Format* format = format_of(editor.format_letter);
+    const std::string_view banner = format ? format->banner : std::string_view{};
+    const int lines_asked = format ? format->lines_asked : 0;
+    for (;;) {
+        draw_range_prompt(console, banner);
+        if (lines_asked == 0) return;
+
+        console.set_cursor(kFirstRow, kPromptColumn);
+        const int first = number_entry(machine, "FiRST:");
+        if (first < 1 || first > kPictureLines) continue;
+        write_chosen(console, kFirstChosenRow, first);
+        if (lines_asked == 1) {
+            editor.first_save_line = first;
+            return;
+        }
+
+        console.set_cursor(kLastRow, kPromptColumn);
+        const int last = number_entry(machine, "LaST :");
+        if (last < first || last > kPictureLines) continue;
+        write_chosen(console, kLastChosenRow, last);
+        console.set_cursor(std::nullopt, std::nullopt, false);
+        editor.first_save_line = first;
+        editor.last_save_line = last;
+        return;
+    }
+}
+
+std::optional<ChosenFileName> ask_file_name(Editor& editor, std::string_view prompt,
+                                            std::string_view extension) {
+    Console& console = editor.machine.console;
+    console.set_cursor(kNameRow, kNameColumn, true);
+    std::string typed = text_entry(editor.machine, prompt);
+    console.set_cursor(std::nullopt, std::nullopt, false);
+    if (typed.empty()) {
+        load_window(editor.machine.memory, editor.view);
+        draw_panel(editor);
+        return std::nullopt;
+    }
+    ChosenFileName name{typed, typed + std::string(extension)};
+    editor.file_name = name.full_name;
+    return name;
+}
+
+SaveRange current_save_range(const Editor& editor) {
+    return {editor.first_save_line, editor.last_save_line};
+}
+
+void finish_save(Editor& editor) {
+    editor.machine.console.set_cursor(std::nullopt, std::nullopt, false);
+    load_window(editor.machine.memory, editor.view);
+    draw_panel(editor);
+}
+
+void write_saved_file(Editor& editor, const ChosenFileName& name,
+                      std::span<const std::uint8_t> bytes) {
+    editor.machine.files.write_file(name.full_name, bytes);
+    finish_save(editor);
 }
 
 }  // namespace glyphora

@@ -1,0 +1,56 @@
+#include "files/ansi_export.h"
+
+#include "editor/editor.h"
+#include "files/save_dialog.h"
+
+namespace glyphora {
+
+namespace {
+
+constexpr char kEscapeByte = 27;
+constexpr int kBlinkBit = 0x80;
+
+// Display colours have bit 0 blue and bit 2 red; ANSI colours the other way round.
+char ansi_colour_digit(int colour) {
+    const int ansi = ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
+    return static_cast<char>('0' + ansi);
+}
+
+}  // namespace
+
+std::string ansi_escape_sequence(int attribute) {
+    std::string sequence{kEscapeByte, '['};
+    if ((attribute & kBlinkBit) == 0) sequence += "0;";
+    sequence += (attribute & 8) != 0 ? "1;3" : "0;3";
+    sequence += ansi_colour_digit(attribute & 7);
+    sequence += ";4";
+    sequence += ansi_colour_digit((attribute >> 4) & 7);
+    if ((attribute & kBlinkBit) != 0) sequence += ";5";
+    sequence += 'm';
+    return sequence;
+}
+
+FileBytes ansi_file_bytes(const DisplayMemory& memory, SaveRange range) {
+    const int start = DisplayMemory::offset_of(0, display_line_of(range.first));
+    const int end = DisplayMemory::offset_of(0, display_line_of(range.last) + 1);
+    FileBytes out;
+    out.reserve(static_cast<std::size_t>(end - start));
+    for (int offset = start; offset < end; offset += 2) {
+        const int attribute = memory.byte(offset + 1);
+        // The first cell always states its colours, so the file never depends on the viewer's.
+        if (offset == start || attribute != memory.byte(offset - 1))
+            append(out, ansi_escape_sequence(attribute));
+        out.push_back(memory.byte(offset));
+    }
+    return out;
+}
+
+void export_ansi(Editor& editor) {
+    ask_save_range(editor);
+    const auto name = ask_file_name(editor, "NAME OF PIC (.ANS) ", ".ANS");
+    if (!name) return;
+    write_saved_file(editor, *name,
+                     ansi_file_bytes(editor.machine.memory, current_save_range(editor)));
+}
+
+}  // namespace glyphora

@@ -1,0 +1,72 @@
+// The ANSI export shown by a real terminal emulator gives back the saved lines.
+#include <gtest/gtest.h>
+
+#include "export_pictures.h"
+#include "files/ansi_export.h"
+
+#ifdef GLYPHORA_HAVE_VTERM
+#include <vterm.h>
+
+#include <memory>
+#endif
+
+namespace glyphora {
+namespace {
+
+#ifdef GLYPHORA_HAVE_VTERM
+
+struct VTermDeleter {
+    void operator()(VTerm* terminal) const { vterm_free(terminal); }
+};
+
+// The ANSI colour index of a display colour (bit 0 blue there, red here).
+int ansi_index(int colour) {
+    return ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
+}
+
+TEST(AnsiExportInTerminal, ReproducesCharactersAndColours) {
+    // Printable characters; attributes in runs of three, so some cells carry no sequence and
+    // the first cell of a range may share the attribute of the cell before it.
+    DisplayMemory memory;
+    testing::fill_picture(memory, [](int k) {
+        return testing::CellValue{33 + k % 94, (k / 3 * 5) % 256};
+    });
+    const SaveRange ranges[] = {{1, 1}, {1, 25}, {3, 30}};
+    for (const SaveRange range : ranges) {
+        const int rows = range.line_count();
+        std::unique_ptr<VTerm, VTermDeleter> terminal(vterm_new(rows, 80));
+        VTermScreen* screen = vterm_obtain_screen(terminal.get());
+        vterm_screen_reset(screen, 1);
+        const FileBytes file = ansi_file_bytes(memory, range);
+        vterm_input_write(terminal.get(), reinterpret_cast<const char*>(file.data()), file.size());
+        for (int row = 0; row < rows; ++row) {
+            for (int x = 0; x < kColumns; ++x) {
+                const int line = display_line_of(range.first + row);
+                const int attribute = memory.read_attr(x, line);
+                VTermScreenCell cell{};
+                ASSERT_TRUE(vterm_screen_get_cell(screen, VTermPos{row, x}, &cell));
+                const std::string where = std::to_string(range.first) + "-" +
+                                          std::to_string(range.last) + " row " +
+                                          std::to_string(row) + " x " + std::to_string(x);
+                ASSERT_EQ(cell.chars[0], static_cast<uint32_t>(memory.read_char(x, line))) << where;
+                ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg)) << where;
+                ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.bg)) << where;
+                EXPECT_EQ(cell.fg.indexed.idx, ansi_index(attribute & 7)) << where;
+                EXPECT_EQ(cell.bg.indexed.idx, ansi_index((attribute >> 4) & 7)) << where;
+                EXPECT_EQ(cell.attrs.bold, (attribute & 8) != 0) << where;
+                EXPECT_EQ(cell.attrs.blink, (attribute & 0x80) != 0) << where;
+            }
+        }
+    }
+}
+
+#else
+
+TEST(AnsiExportInTerminal, ReproducesCharactersAndColours) {
+    GTEST_SKIP() << "libvterm (pkg-config vterm) was not found when building";
+}
+
+#endif
+
+}  // namespace
+}  // namespace glyphora

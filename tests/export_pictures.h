@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "core/display_memory.h"
+#include "files/export_support.h"
+
+namespace glyphora::testing {
+
+// Every cell of the picture store from line 1 on, numbered 0-11999.
+template <typename CellOf>
+void fill_picture(DisplayMemory& memory, CellOf cell_of) {
+    for (int k = 0; k < kPictureLines * kColumns; ++k) {
+        const auto [character, attribute] = cell_of(k);
+        memory.set_byte(kPictureStoreOffset + 2 * k, character);
+        memory.set_byte(kPictureStoreOffset + 2 * k + 1, attribute);
+    }
+}
+
+struct CellValue {
+    int character;
+    int attribute;
+};
+
+// Characters and attributes run through all 256 values (attributes in steps of 5).
+inline CellValue every_byte_cell(int k) {
+    return {k % 256, (k * 5) % 256};
+}
+
+inline DisplayMemory every_byte_picture() {
+    DisplayMemory memory;
+    fill_picture(memory, every_byte_cell);
+    return memory;
+}
+
+// The worked example: "Hi" in 0x1F at the start of picture line 1, blanks in 0x07 elsewhere,
+// 0x07 in the byte before the picture store.
+inline DisplayMemory hi_picture() {
+    DisplayMemory memory;
+    fill_picture(memory, [](int) { return CellValue{' ', 0x07}; });
+    memory.set_byte(kPictureStoreOffset - 1, 0x07);
+    memory.put_cell(0, 50, 'H', 0x1F);
+    memory.put_cell(1, 50, 'i', 0x1F);
+    return memory;
+}
+
+// The bytes the picture holds for the range, character then attribute.
+inline std::string range_cells(const DisplayMemory& memory, SaveRange range) {
+    const int start = DisplayMemory::offset_of(0, display_line_of(range.first));
+    const int end = DisplayMemory::offset_of(0, display_line_of(range.last) + 1);
+    std::string cells;
+    for (int offset = start; offset < end; ++offset)
+        cells += static_cast<char>(memory.byte(offset));
+    return cells;
+}
+
+inline std::string text_of(const FileBytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace glyphora::testing
