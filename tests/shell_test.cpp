@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/failure.h"
+#include "editor/dialogs.h"
+#include "editor/panel.h"
+#include "screen_cells.h"
+#include "support/scenario.h"
+
+namespace glyphora {
+namespace {
+
+using testing::ScreenCells;
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// shell_to_dos called as the loops call it: panel drawn, pointer hidden, a picture in the store,
+// a cell painted in the window only, a mark in the copy buffer.
+class Shell {
+  public:
+    Shell() {
+        machine.driver.reset();
+        editor.view.line = 70;
+        for (int line = kFirstViewLine; line < kDisplayLines; ++line)
+            machine.memory.put_cell(line % kColumns, line, 'A' + line % 26, line % 128);
+        load_window(machine.memory, editor.view);
+        machine.memory.put_cell(7, 12, 'W', 0x3B);
+        machine.memory.put_cell(9, 30, 'C', 0x4C);  // copy buffer
+        draw_panel(editor);
+        screen = ScreenCells::of(machine.memory);
+        parked = machine.memory;
+        store_window(parked, editor.view);
+    }
+
+    testing::Scenario scenario;
+    Machine& machine = scenario.machine;
+    Editor& editor = scenario.editor;
+    ScriptedHost& host = scenario.host;
+    ScreenCells screen;    // before the command
+    DisplayMemory parked;  // the memory with the window stored
+
+    fs::path temporary_file() const { return scenario.directory.path() / "GLYPHRA.TMP"; }
+
+    bool picture_intact() const {
+        for (int offset = kPictureStoreOffset; offset < kDisplayBytes; ++offset)
+            if (machine.memory.byte(offset) != parked.byte(offset)) return false;
+        return true;
+    }
+
+    // The failure code shell_to_dos ended with, 0 when it returned.
+    int run() {
+        try {
+            shell_to_dos(editor);
+        } catch (const Failure& failure) {
+            return failure.code();
+        }
+        return 0;
+    }
+};
+
+TEST(ShellToDos, ParksThePictureStoreRunsTheShellAndComesBack) {
+    Shell shell;
+    bool ran = false;
+    shell.host.set_shell([&](const Machine& machine) {
+        ran = true;
+        const auto bytes = file_bytes(shell.temporary_file());
+        ASSERT_EQ(bytes.size(), 7u + 24000u);
+        const std::vector<std::uint8_t> header = {0xFD, 0x00, 0xB8, 0x40, 0x1F, 0xC0, 0x5D};
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 7), header);
+        for (int offset = kPictureStoreOffset; offset < kDisplayBytes; ++offset)
+            ASSERT_EQ(bytes[7 + offset - kPictureStoreOffset], shell.parked.byte(offset))
+                << "offset " << offset;
+
+        ScreenCells expected = ScreenCells::blank(0x0F);
+        expected.text(1, 1, "TO RETURN TO GLYPHORA PROFESSIONAL ENTER EXIT.", 0x07);
+        expected.text(2, 1, "REMEMBER, TO CHANGE TO THE GLYPHORA PRO DIRECTORY FIRST, COZ", 0x07);
+        expected.text(3, 1, "A KIND OF FEATURE (OR 'BUG') WOULD APPEAR..B->>>", 0x07);
+        EXPECT_EQ(ScreenCells::of(machine.memory).difference_from(expected), "");
+        EXPECT_EQ(machine.console.attribute(), 0x07);
+    });
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(shell.host.shell_runs(), 1);
+    EXPECT_FALSE(fs::exists(shell.temporary_file()));
+    EXPECT_TRUE(shell.picture_intact());
+    EXPECT_EQ(ScreenCells::of(shell.machine.memory).difference_from(shell.screen), "");
+    EXPECT_EQ(shell.scenario.char_at(9, 30), 'C');
+    EXPECT_EQ(shell.editor.view.line, 70);
+}
+
+TEST(ShellToDos, ReadsBackWhatTheTemporaryFileHolds) {
+    Shell shell;
+    shell.host.set_shell([&](const Machine&) {
+        auto bytes = file_bytes(shell.temporary_file());
+        bytes[7 + (70 - kFirstViewLine) * kLineBytes + 2 * 3] = 'R';  // first window line, x 3
+        write_bytes(shell.temporary_file(), bytes);
+    });
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(shell.scenario.char_at(3, 70), 'R');
+    EXPECT_EQ(shell.scenario.char_at(3, kEditWindowFirstLine), 'R');
+    EXPECT_FALSE(fs::exists(shell.temporary_file()));
+}
+
+TEST(ShellToDos, AFileThatCannotBeReadBackFailsAndKeepsThePicture) {
+    const struct {
+        const char* name;
+        int code;
+        void (*shell)(const fs::path& file);
+    } cases[] = {
+        {"deleted", failure_code::kFileNotFound, [](const fs::path& file) { fs::remove(file); }},
+        {"cut short", failure_code::kBadFileMode,
+         [](const fs::path& file) { fs::resize_file(file, 1000); }},
+        {"header only", failure_code::kBadFileMode,
+         [](const fs::path& file) { fs::resize_file(file, 7); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell shell;
+        shell.host.set_shell([&](const Machine&) { c.shell(shell.temporary_file()); });
+        EXPECT_EQ(shell.run(), c.code);
+        EXPECT_EQ(shell.host.shell_runs(), 1);
+        EXPECT_TRUE(shell.picture_intact());
+    }
+}
+
+TEST(ShellToDos, NoShellRunsWhenThePictureCannotBeParked) {
+    {
+        SCOPED_TRACE("temporary name taken by a directory");
+        Shell shell;
+        fs::create_directory(shell.temporary_file());
+        EXPECT_EQ(shell.run(), failure_code::kPathFileAccessError);
+        EXPECT_EQ(shell.host.shell_runs(), 0);
+        EXPECT_TRUE(shell.picture_intact());
+        EXPECT_TRUE(fs::is_directory(shell.temporary_file()));
+    }
+    {
+        SCOPED_TRACE("current directory gone");
+        Shell shell;
+        shell.machine.files = FileSystem(shell.scenario.directory.path() / "gone");
+        EXPECT_EQ(shell.run(), failure_code::kPathNotFound);
+        EXPECT_EQ(shell.host.shell_runs(), 0);
+        EXPECT_TRUE(shell.picture_intact());
+    }
+}
+
+TEST(ShellToDos, AShellThatCannotStartFails) {
+    for (int code : {failure_code::kIllegalFunctionCall, failure_code::kOutOfMemory}) {
+        Shell shell;
+        shell.host.set_shell([code](const Machine&) { throw Failure(code); });
+        EXPECT_EQ(shell.run(), code);
+        EXPECT_TRUE(shell.picture_intact());
+    }
+}
+
+TEST(ShellToDos, ATemporaryFileThatCannotBeDeletedFails) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root deletes files in a read-only directory";
+    Shell shell;
+    const fs::path directory = shell.scenario.directory.path();
+    shell.host.set_shell([&](const Machine&) {
+        fs::permissions(directory, fs::perms::owner_write, fs::perm_options::remove);
+    });
+    const int code = shell.run();
+    fs::permissions(directory, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(shell.picture_intact());
+}
+
+}  // namespace
+}  // namespace glyphora
