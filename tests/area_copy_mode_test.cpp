@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "core/keys.h"
 #include "support/scenario.h"
 
 namespace glyphora {
@@ -232,6 +234,88 @@ TEST_F(AreaCopyMode, HoldingTheLeftButtonWhileMovingStampsOnEveryCell) {
     s.host.release().click(kRight, 0, 8);
     ASSERT_TRUE(run_mode());
     for (int x = 30; x <= 36; ++x) expect_copy(x, 20, 3, 12);
+}
+
+TEST_F(AreaCopyMode, PageDownAndQScrollForwardPageUpAndIBackward) {
+    const struct {
+        int view_line;
+        std::string key;
+        int expected_view_line;
+    } cases[] = {
+        {50, extended_key(scan_code::kPageDown), 51},
+        {50, "Q", 51},
+        {50, extended_key(scan_code::kPageUp), 50},
+        {50, "I", 50},
+        {50, "q", 50},
+        {182, extended_key(scan_code::kPageDown), 182},
+        {182, "Q", 182},
+        {182, extended_key(scan_code::kPageUp), 181},
+        {182, "I", 181},
+    };
+    for (const auto& c : cases) {
+        testing::Scenario scenario;
+        scenario.machine.driver.reset();
+        scenario.editor.view.line = c.view_line;
+        scenario.host.click(kLeft, 0, 8).key(c.key).key("\x1b");
+        try {
+            area_copy_mode(scenario.editor);
+        } catch (const EndOfScript&) {
+            ADD_FAILURE() << "Escape did not end the mode";
+        }
+        EXPECT_EQ(scenario.editor.view.line, c.expected_view_line)
+            << "from " << c.view_line << " with key " << last_code(c.key);
+    }
+}
+
+TEST_F(AreaCopyMode, AStampAfterAScrollLandsInThePictureWhereItShows) {
+    s.host.click(kLeft, 4, 9).extended(scan_code::kPageDown).click(kLeft, 50, 8).key("\x1b");
+    ASSERT_TRUE(run_mode());
+    EXPECT_EQ(s.editor.view.line, 51);
+    EXPECT_EQ(s.char_at(50, 8), source_char(4, 9));
+    EXPECT_EQ(s.machine.memory.read_char(50, 51), source_char(4, 9));  // picture line 2
+}
+
+TEST_F(AreaCopyMode, ThePanelShowsTheModeAndThePointerPosition) {
+    s.host.click(kLeft, 4, 9)
+        .move(40, 20)
+        .then([](const Machine& machine) {
+            const auto text = [&](int column, int count) {
+                std::string out;
+                for (int x = column - 1; x < column - 1 + count; ++x)
+                    out.push_back(static_cast<char>(machine.memory.read_char(x, 6 - 1)));
+                return out;
+            };
+            EXPECT_EQ(text(62, 7), " X: 41 ");
+            EXPECT_EQ(text(69, 8), "/ Y: 13 ");
+        })
+        .then([this](const Machine&) {
+            EXPECT_EQ(s.screen_text(7).substr(60), ".aCTuaL MoDe:sPRiTe.");
+        })
+        .click(kRight, 40, 20);
+    ASSERT_TRUE(run_mode());
+    EXPECT_EQ(s.screen_text(7).substr(60), ".aCTuaL MoDe:NoRMaL.");
+}
+
+TEST(AreaCopyModeInTheEditor, TheXKeyCopiesAndStampsUntilTheRightButton) {
+    testing::Scenario s;
+    s.host
+        .keys(" ")  // ends the title screen
+        .keys("1")
+        .click(kLeft, 20, 10)  // paints character 176 in attribute 15
+        .keys("x")
+        .press(kLeft, 19, 9)
+        .move(21, 11)
+        .release()
+        .click(kLeft, 60, 20)
+        .click(kRight, 60, 20)
+        .then([](const Machine& machine) { EXPECT_TRUE(machine.driver.pointer_visible()); });
+    EXPECT_EQ(s.run(), -1);
+    EXPECT_EQ(s.editor.sprite_flag, 0);
+    EXPECT_EQ(s.char_at(61, 21), 176);
+    EXPECT_EQ(s.attr_at(61, 21), 15);
+    EXPECT_EQ(s.char_at(20, 10), 176);
+    EXPECT_EQ(s.screen_text(22), std::string(61, ' ') + "\xb0");  // frame and blanks not kept
+    EXPECT_EQ(s.machine.memory.read_char(61, 21 - 8 + kFirstViewLine), 176);  // stored
 }
 
 }  // namespace

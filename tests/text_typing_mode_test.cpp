@@ -177,5 +177,53 @@ TEST_F(TextTypingMode, EscapeHidesTheCursorAndLeavesTheStoreAlone) {
     EXPECT_EQ(s.machine.driver.pointer_row(), 0);
 }
 
+TEST_F(TextTypingMode, PageUpMovesThePictureUpUnderTheCursorWithinTheViewLimits) {
+    const struct {
+        int view_line, scan_code, expected_view_line;
+    } cases[] = {
+        {50, scan_code::kPageUp, 51},
+        {50, scan_code::kPageDown, 50},
+        {182, scan_code::kPageUp, 182},
+        {182, scan_code::kPageDown, 181},
+    };
+    for (const auto& c : cases) {
+        testing::Scenario scenario;
+        Machine& machine = scenario.machine;
+        machine.driver.reset();
+        machine.memory.blank_fill();
+        scenario.editor.view.line = c.view_line;
+        load_window(machine.memory, scenario.editor.view);
+        scenario.host.click(mouse_button::kLeft, 0, 8).keys("T").extended(c.scan_code);
+        try {
+            text_typing_mode(scenario.editor);
+        } catch (const EndOfScript&) {
+        }
+        const int moved = c.expected_view_line - c.view_line;
+        EXPECT_EQ(scenario.editor.view.line, c.expected_view_line) << "from " << c.view_line;
+        // The typed cell reached the store when the view moved, and moves with the picture.
+        EXPECT_EQ(machine.memory.read_char(0, c.view_line), moved != 0 ? 'T' : ' ');
+        EXPECT_EQ(machine.memory.read_char(0, 8 - moved), moved <= 0 ? 'T' : 0);
+        EXPECT_EQ(machine.console.cursor_row(), 9);  // the cursor stays on its screen cell
+        EXPECT_FALSE(machine.driver.pointer_visible());
+    }
+}
+
+TEST(TextTypingModeInTheEditor, TheTKeyTypesAtTheClickInTheActiveColours) {
+    testing::Scenario s;
+    s.host
+        .keys(" ")  // ends the title screen
+        .keys("t")
+        .click(mouse_button::kLeft, 10, 12)
+        .keys("Hello")
+        .key("\x1b")
+        .then([](const Machine& machine) {
+            EXPECT_FALSE(machine.console.cursor_visible());
+            EXPECT_TRUE(machine.driver.pointer_visible());
+        });
+    EXPECT_EQ(s.run(), -1);
+    EXPECT_EQ(s.screen_text(13), "          Hello");
+    for (int x = 10; x < 15; ++x) EXPECT_EQ(s.attr_at(x, 12), kStartAttribute);
+}
+
 }  // namespace
 }  // namespace glyphora
