@@ -156,5 +156,20 @@ TEST_F(ScreenImage, ImagesRoundTrip) {
     EXPECT_TRUE(std::equal(store.begin(), store.end(), machine.memory.bytes().begin() + 8000));
 }
 
+TEST(TitleImage, IsOneColourScreenWithRoomForTheStartUpMessages) {
+    const auto bytes = read_bytes(GLYPHORA_TITLE_IMAGE);
+    ASSERT_EQ(bytes.size(), 4007u);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 7),
+              (Bytes{0xFD, 0x00, 0xB8, 0x00, 0x00, 0xA0, 0x0F}));
+    const auto character = [&](int row, int column) {  // 1-based
+        return bytes[7 + static_cast<std::size_t>((row - 1) * kLineBytes + (column - 1) * 2)];
+    };
+    for (int column = 1; column <= 40; ++column) EXPECT_EQ(character(24, column), ' ');
+    for (int column = 5; column <= 40; ++column) EXPECT_EQ(character(25, column), ' ');
+    std::string text;
+    for (int cell = 0; cell < 2000; ++cell) text.push_back(static_cast<char>(bytes[7 + 2 * cell]));
+    EXPECT_NE(text.find("VERSiON 1.1"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace glyphora
