@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/failure.h"
 #include "core/keys.h"
+#include "core/screen_image.h"
+#include "support/picture_files.h"
 #include "support/scenario.h"
 
 namespace glyphora {
@@ -76,6 +79,36 @@ TEST(LoadDialog, FormatKeysOfEitherCaseListTheirPattern) {
         EXPECT_EQ(s.attr_at(0, 0), 0x07);
         EXPECT_EQ(s.machine.console.border(), 0);
     }
+}
+
+TEST(LoadDialog, FromTheEditLoopABannerComesBackWholeAndAFailureKeepsIt) {
+    Scenario s;
+    auto picture = s.machine.memory.bytes().subspan(kPictureStoreOffset);
+    const auto data = testing::patterned_cells(kPictureStoreBytes, 3);
+    std::copy(data.begin(), data.end(), picture.begin());
+    write_screen_image(s.machine, "PIC.BAN", kPictureStoreOffset, kPictureStoreBytes);
+    const auto picture_is_loaded = [&data](const Machine& m) {
+        const auto bytes = m.memory.bytes();
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), bytes.begin() + kPictureStoreOffset));
+        EXPECT_TRUE(std::equal(data.begin(), data.begin() + kEditWindowBytes,
+                               bytes.begin() + kEditWindowOffset));
+    };
+    s.host
+        .keys(" ")  // ends the title screen; the start-up blank fill clears the picture
+        .then([](const Machine& m) { EXPECT_EQ(m.memory.read_char(0, 50), ' '); })
+        .keys("l")
+        .keys("b")
+        .key(std::string(1, kEnter))
+        .then(picture_is_loaded)
+        .keys("L")
+        .keys("D")  // no DMP file here
+        .then([&s](const Machine&) { EXPECT_EQ(s.screen_text(7), "The error-code is: 53"); })
+        .click(mouse_button::kRight, 10, 12)
+        .then(picture_is_loaded);
+    EXPECT_EQ(s.run(), -1);
+    EXPECT_EQ(s.editor.file_name, "PIC     .BAN");
+    EXPECT_EQ(s.editor.restart_flag, 1);
+    EXPECT_EQ(s.editor.view.line, 50);
 }
 
 }  // namespace
