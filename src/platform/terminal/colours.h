@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace glyphora {
+
+// How colours reach the terminal: the 16 ANSI colours, or the exact palette as 24-bit colour.
+enum class ColourMode { kSixteen, kTrueColour };
+
+// 24-bit colour where COLORTERM says the terminal has it ("truecolor", "24bit").
+ColourMode colour_mode_from(const char* colorterm);
+
+// Append the SGR parameters (no CSI, no "m") that select display colour `colour`: 0-15 as
+// foreground, 0-7 as background.
+void append_foreground(std::string& parameters, ColourMode mode, int colour);
+void append_background(std::string& parameters, ColourMode mode, int colour);
+
+}  // namespace glyphora

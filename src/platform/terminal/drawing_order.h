@@ -1,0 +1,20 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/terminal/pen.h"
+
+namespace glyphora {
+
+struct PendingCell {
+    CellPosition at;
+    CellLook look;
+};
+
+// The order in which to draw `cells` (given row by row) that spends the fewest bytes on cursor
+// moves and colour changes, starting from `pen`: searched exhaustively for a handful of cells,
+// nearest first for some more, row by row for many.
+std::vector<std::size_t> drawing_order(const Pen& pen, std::span<const PendingCell> cells);
+
+}  // namespace glyphora

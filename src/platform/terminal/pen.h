@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/terminal/colours.h"
+#include "platform/terminal/cursor_moves.h"
+
+namespace glyphora {
+
+// How one cell looks on the terminal: its code page 437 byte and display colours.
+struct CellLook {
+    static constexpr std::uint8_t kAnyForeground = 0xFF;  // blank glyphs show no foreground
+
+    std::uint8_t character = 0;
+    std::uint8_t foreground = 0;
+    std::uint8_t background = 0;
+    bool operator==(const CellLook&) const = default;
+};
+
+// The terminal's drawing state as far as it is known (cursor position, colours) and the bytes
+// that draw a cell from it.
+class Pen {
+  public:
+    Pen(ColourMode mode, int terminal_columns) : mode_(mode), columns_(terminal_columns) {}
+
+    // Draws `look` at `at`: cursor move, colour change, glyph; the cursor then stands behind.
+    void draw(CellPosition at, const CellLook& look, std::string& out);
+
+    // The bytes draw() spends on moving and colours (the glyph costs the same in any order).
+    std::size_t cost(CellPosition at, const CellLook& look) const;
+
+    void move_to(CellPosition at, std::string& out);
+
+    // Nothing is known any more (after a reset or a clear).
+    void forget();
+
+  private:
+    std::string colour_change(const CellLook& look) const;
+
+    ColourMode mode_;
+    int columns_;
+    std::optional<CellPosition> cursor_;
+    int foreground_ = -1;  // -1: unknown
+    int background_ = -1;
+};
+
+}  // namespace glyphora

@@ -1,0 +1,106 @@
+#include "platform/terminal/renderer.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/drawing_order.h"
+
+namespace glyphora {
+
+namespace {
+
+constexpr std::string_view kEnlargeRequest = "Please make the terminal at least 80 x 25.";
+constexpr int kBlinkBit = 0x80;
+
+bool blank_glyph(std::uint8_t character) {
+    return character == 0 || character == ' ' || character == 255;
+}
+
+}  // namespace
+
+void Renderer::resize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+    pen_ = Pen(mode_, columns);
+    request_shown_ = false;
+    invalidate();
+}
+
+void Renderer::invalidate() {
+    shadow_valid_ = false;
+    cursor_shown_.reset();
+    pen_.forget();
+}
+
+std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
+    std::string out;
+    if (columns_ < kColumns || rows_ < kScreenLines) {
+        blinking_ = false;
+        render_request(out);
+        return out;
+    }
+    const Picture picture = compose(frame, blink_on);
+    if (!shadow_valid_) {
+        out += "\x1b[0m\x1b[2J";
+        pen_.forget();
+    }
+    write_cells(picture, out);
+    place_cursor(frame.cursor, out);
+    return out;
+}
+
+Renderer::Picture Renderer::compose(const ScreenFrame& frame, bool blink_on) {
+    Picture picture;
+    blinking_ = false;
+    int pointer_index = -1;
+    if (frame.pointer && frame.pointer->row >= 0 && frame.pointer->row < kScreenLines &&
+        frame.pointer->column >= 0 && frame.pointer->column < kColumns) {
+        pointer_index = frame.pointer->row * kColumns + frame.pointer->column;
+    }
+    for (int index = 0; index < kCells; ++index) {
+        const std::uint8_t character = frame.cells[index * 2];
+        int attribute = frame.cells[index * 2 + 1];
+        if (index == pointer_index) attribute ^= kPointerXor;
+        CellLook& cell = picture[index];
+        cell.character = character;
+        cell.background = static_cast<std::uint8_t>((attribute >> 4) & 7);
+        cell.foreground = static_cast<std::uint8_t>(attribute & 15);
+        if (blank_glyph(character)) {
+            cell.foreground = CellLook::kAnyForeground;
+        } else if (attribute & kBlinkBit && cell.foreground != cell.background) {
+            blinking_ = true;
+            if (!blink_on) cell.foreground = cell.background;
+        }
+    }
+    return picture;
+}
+
+void Renderer::render_request(std::string& out) {
+    if (request_shown_) return;
+    request_shown_ = true;
+    invalidate();
+    out += "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
+    out += kEnlargeRequest.substr(0, static_cast<std::size_t>(std::max(columns_, 0)));
+}
+
+void Renderer::write_cells(const Picture& picture, std::string& out) {
+    std::vector<PendingCell> changed;
+    for (int index = 0; index < kCells; ++index) {
+        if (shadow_valid_ && shadow_[index] == picture[index]) continue;
+        changed.push_back({{index / kColumns, index % kColumns}, picture[index]});
+    }
+    shadow_valid_ = true;
+    shadow_ = picture;
+    for (std::size_t i : drawing_order(pen_, changed))
+        pen_.draw(changed[i].at, changed[i].look, out);
+}
+
+void Renderer::place_cursor(const std::optional<CellPosition>& cursor, std::string& out) {
+    if (cursor) pen_.move_to(*cursor, out);
+    const bool visible = cursor.has_value();
+    if (cursor_shown_ != visible) out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    cursor_shown_ = visible;
+}
+
+}  // namespace glyphora

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/display_memory.h"
+#include "platform/terminal/colours.h"
+#include "platform/terminal/cursor_moves.h"
+#include "platform/terminal/pen.h"
+
+namespace glyphora {
+
+// What the screen should show: display memory lines 0-24, the mouse pointer while the driver
+// shows it, the console's cursor while it is visible.
+struct ScreenFrame {
+    std::span<const std::uint8_t, kScreenBytes> cells;  // character, attribute per cell
+    std::optional<CellPosition> pointer;
+    std::optional<CellPosition> cursor;
+};
+
+// Cells in, bytes out. Keeps a copy of what the terminal shows and writes only what changed:
+// every byte as its code page 437 glyph in UTF-8, never raw; colour changes and cursor moves
+// only where needed. Blink is drawn here; the pointer's cell shows its attribute XOR 0x77.
+class Renderer {
+  public:
+    static constexpr int kPointerXor = 0x77;
+
+    explicit Renderer(ColourMode mode) : mode_(mode), pen_(mode, kColumns) {}
+
+    // The terminal's size; the next frame redraws everything.
+    void resize(int columns, int rows);
+
+    // The terminal's contents are unknown (resumed, back from the shell): redraw everything.
+    void invalidate();
+
+    // The bytes that bring the terminal to `frame`; empty when nothing changed.
+    std::string render(const ScreenFrame& frame, bool blink_on);
+
+    // Whether a cell of the frame shown last visibly blinks.
+    bool blinking() const { return blinking_; }
+
+  private:
+    static constexpr int kCells = kScreenLines * kColumns;
+    using Picture = std::array<CellLook, kCells>;
+
+    Picture compose(const ScreenFrame& frame, bool blink_on);
+    void render_request(std::string& out);
+    void write_cells(const Picture& picture, std::string& out);
+    void place_cursor(const std::optional<CellPosition>& cursor, std::string& out);
+
+    ColourMode mode_;
+    Pen pen_;
+    int columns_ = kColumns;
+    int rows_ = kScreenLines;
+    bool request_shown_ = false;
+    bool shadow_valid_ = false;
+    Picture shadow_{};
+    std::optional<bool> cursor_shown_;
+    bool blinking_ = false;
+};
+
+}  // namespace glyphora

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+#include "core/console.h"
+#include "core/cp437.h"
+#include "platform/terminal/renderer.h"
+#include "terminal_screen_model.h"
+
+namespace glyphora {
+namespace {
+
+using testing::ScreenModel;
+
+// A screen of display memory lines 0-24 with a pointer and a cursor, as the host passes it.
+struct TestScreen {
+    std::array<std::uint8_t, kScreenBytes> cells{};
+    std::optional<CellPosition> pointer;
+    std::optional<CellPosition> cursor;
+
+    TestScreen() { fill(' ', 0x07); }
+    void fill(int character, int attribute) {
+        for (int i = 0; i < kScreenBytes; i += 2) put(i / 2 % 80, i / 160, character, attribute);
+    }
+    void put(int column, int row, int character, int attribute) {
+        cells[static_cast<std::size_t>(row * 160 + column * 2)] =
+            static_cast<std::uint8_t>(character);
+        cells[static_cast<std::size_t>(row * 160 + column * 2 + 1)] =
+            static_cast<std::uint8_t>(attribute);
+    }
+    void write(int column, int row, std::string_view text, int attribute) {
+        for (char c : text) put(column++, row, static_cast<unsigned char>(c), attribute);
+    }
+    ScreenFrame frame() const { return ScreenFrame{cells, pointer, cursor}; }
+};
+
+// Every cell of the model shows what the screen holds: glyph, and the colours that show.
+void expect_shown(const ScreenModel& model, const TestScreen& screen, bool blink_on) {
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            const std::uint8_t character =
+                screen.cells[static_cast<std::size_t>(row * 160 + column * 2)];
+            int attribute = screen.cells[static_cast<std::size_t>(row * 160 + column * 2 + 1)];
+            if (screen.pointer == CellPosition{row, column}) attribute ^= 0x77;
+            const auto& cell = model.cell(column, row);
+            ASSERT_EQ(cell.glyph, cp437_to_unicode(character)) << column << "," << row;
+            ASSERT_EQ(cell.background, (attribute >> 4) & 7) << column << "," << row;
+            int foreground = attribute & 15;
+            if (attribute & 0x80 && !blink_on) foreground = (attribute >> 4) & 7;
+            const bool blank = character == 0 || character == ' ' || character == 255;
+            if (!blank) {
+                ASSERT_EQ(cell.foreground, foreground) << column << "," << row;
+            }
+        }
+    }
+    if (screen.cursor) {
+        EXPECT_TRUE(model.cursor_visible());
+        EXPECT_EQ(model.cursor_row(), screen.cursor->row);
+        EXPECT_EQ(model.cursor_column(), screen.cursor->column);
+    } else {
+        EXPECT_FALSE(model.cursor_visible());
+    }
+}
+
+TEST(Renderer, FramesOfRandomChangesAreShownExactly) {
+    for (ColourMode mode : {ColourMode::kSixteen, ColourMode::kTrueColour}) {
+        std::mt19937 random(7);
+        Renderer renderer(mode);
+        ScreenModel model;
+        TestScreen screen;
+        for (int frame = 0; frame < 300; ++frame) {
+            const int changes = frame % 10 == 0 ? 2000 : static_cast<int>(random() % 40);
+            for (int i = 0; i < changes; ++i) {
+                const auto column = static_cast<int>(random() % 80);
+                const auto row = static_cast<int>(random() % 25);
+                screen.put(column, row, static_cast<int>(random() % 256),
+                           static_cast<int>(random() % 256));
+            }
+            screen.pointer.reset();
+            if (random() % 3)
+                screen.pointer =
+                    CellPosition{static_cast<int>(random() % 25), static_cast<int>(random() % 80)};
+            screen.cursor.reset();
+            if (random() % 4 == 0)
+                screen.cursor =
+                    CellPosition{static_cast<int>(random() % 25), static_cast<int>(random() % 80)};
+            if (frame % 37 == 0) renderer.invalidate();
+            const bool blink_on = random() % 2;
+            model.apply(renderer.render(screen.frame(), blink_on));
+            expect_shown(model, screen, blink_on);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(Renderer, EveryByteIsShownAsItsGlyphNeverRaw) {
+    TestScreen screen;
+    for (int byte = 0; byte < 256; ++byte) screen.put(byte % 80, byte / 80, byte, 0x07);
+    screen.write(0, 10,
+                 "\x1b[2J\x1b]0;x\x07\x9b"
+                 "31m",
+                 0x07);
+    Renderer renderer(ColourMode::kSixteen);
+    ScreenModel model;
+    model.apply(renderer.render(screen.frame(), true));
+    expect_shown(model, screen, true);
+    EXPECT_EQ(model.cell(0, 0).glyph, U' ');
+    EXPECT_EQ(model.cell(1, 0).glyph, U'☺');
+    EXPECT_EQ(model.cell(27, 0).glyph, U'←');
+    EXPECT_EQ(model.cell(127 % 80, 1).glyph, U'⌂');
+    EXPECT_EQ(model.cell(255 % 80, 3).glyph, U'\u00a0');
+    EXPECT_EQ(model.row_text(10).substr(0, 4), U"←[2J");
+}
+
+TEST(Renderer, WritesOnlyWhatChanged) {
+    TestScreen screen;
+    Renderer renderer(ColourMode::kSixteen);
+    renderer.render(screen.frame(), true);
+    EXPECT_EQ(renderer.render(screen.frame(), true), "") << "nothing changed";
+
+    const struct {
+        const char* name;
+        std::vector<std::array<int, 4>> cells;  // column, row, character, attribute
+        std::string expected;
+    } cases[] = {
+        {"two neighbours in one colour",
+         {{10, 4, 219, 0x0F}, {11, 4, 219, 0x0F}},
+         "\x1b[5;11H\x1b[97m\xe2\x96\x88\xe2\x96\x88"},
+        {"same colour again: no SGR, short hop", {{14, 4, 'a', 0x0F}}, "\x1b[2Ca"},
+        {"background only", {{14, 4, ' ', 0x10}}, "\b\x1b[44m "},
+        {"display blue is ANSI blue, red is red",
+         {{0, 0, 'b', 0x01}, {1, 0, 'r', 0x04}},
+         "\x1b[H\x1b[34;40mb\x1b[31mr"},
+        {"bright colours", {{0, 24, 'x', 0x6C}}, "\x1b[25H\x1b[91;43mx"},
+        {"jump to the start of the row below", {{0, 1, 'y', 0x6C}}, "\x1b[2Hy"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [column, row, character, attribute] : c.cells)
+            screen.put(column, row, character, attribute);
+        EXPECT_EQ(renderer.render(screen.frame(), true), c.expected) << c.name;
+    }
+}
+
+TEST(Renderer, TrueColourUsesTheExactPalette) {
+    TestScreen screen;
+    Renderer renderer(ColourMode::kTrueColour);
+    renderer.render(screen.frame(), true);
+    screen.put(0, 0, 'x', 0x16);  // brown on blue
+    EXPECT_EQ(renderer.render(screen.frame(), true), "\x1b[H\x1b[38;2;170;85;0;48;2;0;0;170mx");
+    EXPECT_EQ(colour_mode_from("truecolor"), ColourMode::kTrueColour);
+    EXPECT_EQ(colour_mode_from("24bit"), ColourMode::kTrueColour);
+    EXPECT_EQ(colour_mode_from("yes"), ColourMode::kSixteen);
+    EXPECT_EQ(colour_mode_from(nullptr), ColourMode::kSixteen);
+}
+
+TEST(Renderer, BlinkingCellsShowTheirForegroundOnlyInTheOnPhase) {
+    TestScreen screen;
+    Renderer renderer(ColourMode::kSixteen);
+    ScreenModel model;
+    screen.put(3, 3, ' ', 0xCF);  // a blinking blank does not blink
+    model.apply(renderer.render(screen.frame(), true));
+    EXPECT_FALSE(renderer.blinking());
+    screen.put(5, 5, 'A', 0x9E);
+    for (bool on : {true, false, true}) {
+        model.apply(renderer.render(screen.frame(), on));
+        EXPECT_TRUE(renderer.blinking());
+        EXPECT_EQ(model.cell(5, 5).foreground, on ? 14 : 1);
+        EXPECT_EQ(model.cell(5, 5).glyph, U'A');
+    }
+}
+
+TEST(Renderer, ThePointerShowsItsCellWithTheAttributeFlipped) {
+    TestScreen screen;
+    screen.put(7, 9, 219, 0x1F);
+    screen.pointer = CellPosition{9, 7};
+    Renderer renderer(ColourMode::kSixteen);
+    ScreenModel model;
+    model.apply(renderer.render(screen.frame(), true));
+    EXPECT_EQ(model.cell(7, 9).foreground, 0x08);
+    EXPECT_EQ(model.cell(7, 9).background, 0x06);
+    screen.pointer = CellPosition{9, 8};
+    model.apply(renderer.render(screen.frame(), true));
+    EXPECT_EQ(model.cell(7, 9).foreground, 0x0F);
+    EXPECT_EQ(model.cell(7, 9).background, 0x01);
+    EXPECT_EQ(model.cell(8, 9).background, 0x07);
+    EXPECT_EQ(screen.cells[9 * 160 + 8 * 2 + 1], 0x07) << "display memory untouched";
+}
+
+TEST(Renderer, ShowsTheConsoleCursorOnlyWhileItIsVisible) {
+    TestScreen screen;
+    Renderer renderer(ColourMode::kSixteen);
+    const std::string first = renderer.render(screen.frame(), true);
+    EXPECT_NE(first.find("\x1b[?25l"), std::string::npos);
+    screen.cursor = CellPosition{23, 4};
+    EXPECT_EQ(renderer.render(screen.frame(), true), "\x1b[24;5H\x1b[?25h");
+    EXPECT_EQ(renderer.render(screen.frame(), true), "");
+    screen.cursor.reset();
+    EXPECT_EQ(renderer.render(screen.frame(), true), "\x1b[?25l");
+}
+
+TEST(Renderer, ASmallTerminalShowsARequestUntilItGrows) {
+    TestScreen screen;
+    screen.write(0, 0, "PICTURE", 0x0E);
+    Renderer renderer(ColourMode::kSixteen);
+    renderer.resize(60, 20);
+    ScreenModel small(60, 20);
+    small.apply(renderer.render(screen.frame(), true));
+    EXPECT_EQ(small.row_text(0).substr(0, 12), U"Please make ");
+    EXPECT_FALSE(small.cursor_visible());
+    EXPECT_EQ(renderer.render(screen.frame(), true), "") << "asked once";
+    renderer.resize(100, 30);
+    ScreenModel large(100, 30);
+    large.apply(renderer.render(screen.frame(), true));
+    EXPECT_EQ(large.row_text(0).substr(0, 8), U"PICTURE ");
+    EXPECT_EQ(large.cell(0, 0).foreground, 14);
+}
+
+// Bytes per painted cell while dragging: each frame paints the cell under the pointer, moves
+// the pointer there and updates the X/Y readout in the panel.
+double drag_bytes_per_cell(ColourMode mode, int column_step, int row_step) {
+    TestScreen screen;
+    screen.fill(' ', 0x0F);
+    Renderer renderer(mode);
+    int column = 40;
+    int row = 9;
+    screen.pointer = CellPosition{row, column};
+    const auto readout = [&] {
+        screen.write(61, 5, " X:" + number_text(column + 1), 0x0F);
+        screen.write(68, 5, "/ Y:" + number_text(row - 7), 0x0F);
+    };
+    readout();
+    renderer.render(screen.frame(), true);
+    std::size_t bytes = 0;
+    const int cells = 14;
+    for (int i = 0; i < cells; ++i) {
+        column += column_step;
+        row += row_step;
+        screen.put(column, row, 219, 0x0F);
+        screen.pointer = CellPosition{row, column};
+        readout();
+        const std::string out = renderer.render(screen.frame(), true);
+        if (std::getenv("SHOW_DRAG")) {
+            for (unsigned char c : out) std::printf(c < 32 ? "\\%o" : "%c", c);
+            std::printf("\n");
+        }
+        bytes += out.size();
+    }
+    return static_cast<double>(bytes) / cells;
+}
+
+TEST(Renderer, APaintingDragStaysWithinItsByteBudget) {
+    for (auto [columns, rows] :
+         {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}, std::pair{-1, 1}}) {
+        const double sixteen = drag_bytes_per_cell(ColourMode::kSixteen, columns, rows);
+        const double true_colour = drag_bytes_per_cell(ColourMode::kTrueColour, columns, rows);
+        EXPECT_LE(sixteen, 36.0) << columns << "," << rows;
+        EXPECT_LE(true_colour, 72.0) << columns << "," << rows;
+        std::printf("drag %d,%d: %.1f bytes per cell (16 colours), %.1f (24-bit)\n", columns, rows,
+                    sixteen, true_colour);
+    }
+}
+
+}  // namespace
+}  // namespace glyphora

@@ -1,0 +1,203 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/cp437.h"
+
+namespace glyphora::testing {
+
+// A strict model of the terminal the renderer draws on: it understands exactly the output the
+// renderer may produce (UTF-8 glyphs, BS, CR, cursor moves, SGR colours, clear, cursor
+// visibility) and fails the test on any other byte, so a raw cell byte cannot slip through.
+// Colours are kept as display colour numbers, -1 for the terminal's default.
+class ScreenModel {
+  public:
+    struct Cell {
+        char32_t glyph = U' ';
+        int foreground = -1;
+        int background = -1;
+    };
+
+    ScreenModel(int columns = 80, int rows = 25)
+        : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
+
+    void apply(std::string_view bytes) {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const auto byte = static_cast<unsigned char>(bytes[at]);
+            if (byte == 0x1B) {
+                at = control_sequence(bytes, at);
+            } else if (byte == '\b') {
+                if (column_ > 0) --column_;
+                ++at;
+            } else if (byte == '\r') {
+                column_ = 0;
+                ++at;
+            } else if (byte < 0x20 || byte == 0x7F) {
+                ADD_FAILURE() << "raw control byte " << int{byte} << " at " << at;
+                ++at;
+            } else {
+                put(decode_utf8(bytes, at));
+            }
+        }
+    }
+
+    const Cell& cell(int column, int row) const {
+        return cells_[static_cast<std::size_t>(row * columns_ + column)];
+    }
+    int cursor_row() const { return row_; }
+    int cursor_column() const { return column_; }
+    bool cursor_visible() const { return cursor_visible_; }
+    std::u32string row_text(int row) const {
+        std::u32string text;
+        for (int column = 0; column < columns_; ++column) text += cell(column, row).glyph;
+        return text;
+    }
+
+  private:
+    static int display_colour(int ansi) {
+        return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2);
+    }
+
+    static int palette_colour(int red, int green, int blue) {
+        for (int colour = 0; colour < 16; ++colour) {
+            const int bright = colour & 8 ? 0x55 : 0;
+            const int r = (colour & 4 ? 0xAA : 0) + bright;
+            const int g = colour == 6 ? 0x55 : (colour & 2 ? 0xAA : 0) + bright;  // brown
+            const int b = (colour & 1 ? 0xAA : 0) + bright;
+            if (r == red && g == green && b == blue) return colour;
+        }
+        ADD_FAILURE() << "colour outside the palette " << red << "," << green << "," << blue;
+        return -2;
+    }
+
+    void put(char32_t glyph) {
+        cells_[static_cast<std::size_t>(row_ * columns_ + column_)] = {glyph, foreground_,
+                                                                       background_};
+        if (column_ + 1 < columns_) ++column_;  // autowrap off
+    }
+
+    static char32_t decode_utf8(std::string_view bytes, std::size_t& at) {
+        const auto lead = static_cast<unsigned char>(bytes[at++]);
+        if (lead < 0x80) return lead;
+        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        char32_t value = lead & (0x3F >> extra);
+        for (int i = 0; i < extra; ++i) {
+            if (at >= bytes.size() || (static_cast<unsigned char>(bytes[at]) & 0xC0) != 0x80) {
+                ADD_FAILURE() << "broken UTF-8";
+                return U'?';
+            }
+            value = (value << 6) | (static_cast<unsigned char>(bytes[at++]) & 0x3F);
+        }
+        return value;
+    }
+
+    std::size_t control_sequence(std::string_view bytes, std::size_t at) {
+        if (at + 1 >= bytes.size() || bytes[at + 1] != '[') {
+            ADD_FAILURE() << "ESC without CSI at " << at;
+            return at + 1;
+        }
+        std::size_t end = at + 2;
+        while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+        if (end >= bytes.size()) {
+            ADD_FAILURE() << "unterminated CSI";
+            return end;
+        }
+        csi(bytes.substr(at + 2, end - at - 2), bytes[end]);
+        return end + 1;
+    }
+
+    static std::vector<int> numbers(std::string_view text) {
+        std::vector<int> out(1, -1);
+        for (char c : text) {
+            if (c == ';') {
+                out.push_back(-1);
+            } else {
+                out.back() = (out.back() < 0 ? 0 : out.back() * 10) + (c - '0');
+            }
+        }
+        return out;
+    }
+
+    void csi(std::string_view parameters, char final_byte) {
+        if (parameters == "?25" && (final_byte == 'h' || final_byte == 'l')) {
+            cursor_visible_ = final_byte == 'h';
+            return;
+        }
+        const std::vector<int> n = numbers(parameters);
+        const int count = n[0] < 1 ? 1 : n[0];
+        switch (final_byte) {
+            case 'H':
+                row_ = count - 1;
+                column_ = (n.size() > 1 && n[1] > 0 ? n[1] : 1) - 1;
+                break;
+            case 'A':
+                row_ -= count;
+                break;
+            case 'B':
+                row_ += count;
+                break;
+            case 'C':
+                column_ += count;
+                break;
+            case 'D':
+                column_ -= count;
+                break;
+            case 'G':
+                column_ = count - 1;
+                break;
+            case 'J':
+                EXPECT_EQ(n[0], 2);
+                for (auto& c : cells_) c = {U' ', -1, background_};
+                return;
+            case 'm':
+                sgr(n);
+                return;
+            default:
+                ADD_FAILURE() << "unexpected CSI final " << final_byte;
+                return;
+        }
+        if (row_ < 0 || row_ >= rows_ || column_ < 0 || column_ >= columns_) {
+            ADD_FAILURE() << "cursor moved off the screen";
+        }
+        row_ = std::clamp(row_, 0, rows_ - 1);
+        column_ = std::clamp(column_, 0, columns_ - 1);
+    }
+
+    void sgr(const std::vector<int>& n) {
+        for (std::size_t i = 0; i < n.size(); ++i) {
+            const int code = n[i] < 0 ? 0 : n[i];
+            if (code == 0) {
+                foreground_ = background_ = -1;
+            } else if (code >= 30 && code <= 37) {
+                foreground_ = display_colour(code - 30);
+            } else if (code >= 90 && code <= 97) {
+                foreground_ = 8 + display_colour(code - 90);
+            } else if (code >= 40 && code <= 47) {
+                background_ = display_colour(code - 40);
+            } else if ((code == 38 || code == 48) && i + 4 < n.size() && n[i + 1] == 2) {
+                const int colour = palette_colour(n[i + 2], n[i + 3], n[i + 4]);
+                (code == 38 ? foreground_ : background_) = colour;
+                i += 4;
+            } else {
+                ADD_FAILURE() << "unexpected SGR " << code;
+            }
+        }
+    }
+
+    int columns_;
+    int rows_;
+    std::vector<Cell> cells_;
+    int row_ = 0;
+    int column_ = 0;
+    int foreground_ = -1;
+    int background_ = -1;
+    bool cursor_visible_ = true;
+};
+
+}  // namespace glyphora::testing
