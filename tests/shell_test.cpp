@@ -1,5 +1,5 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -169,17 +169,23 @@ TEST(ShellToDos, AShellThatCannotStartFails) {
     }
 }
 
+// Another program still reading the file (it holds a read lock) lets it be read back but not
+// deleted.
 TEST(ShellToDos, ATemporaryFileThatCannotBeDeletedFails) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root deletes files in a read-only directory";
     Shell shell;
-    const fs::path directory = shell.scenario.directory.path();
+    int reader = -1;
     shell.host.set_shell([&](const Machine&) {
-        fs::permissions(directory, fs::perms::owner_write, fs::perm_options::remove);
+        reader = ::open(shell.temporary_file().c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &lock), 0);
     });
-    const int code = shell.run();
-    fs::permissions(directory, fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_NE(code, 0);
+    EXPECT_EQ(shell.run(), failure_code::kPermissionDenied);
+    if (reader >= 0) ::close(reader);
     EXPECT_TRUE(shell.picture_intact());
+    EXPECT_TRUE(fs::exists(shell.temporary_file()));
 }
 
 }  // namespace
