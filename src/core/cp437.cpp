@@ -41,34 +41,6 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-// Decodes one UTF-8 sequence at `pos`; returns U+FFFD for malformed input.
-char32_t decode_utf8(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80) return lead;
-    int extra = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        value = lead & 0x07;
-    } else {
-        return 0xFFFD;
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (pos >= text.size()) return 0xFFFD;
-        const auto next = static_cast<unsigned char>(text[pos]);
-        if ((next & 0xC0) != 0x80) return 0xFFFD;
-        value = (value << 6) | (next & 0x3F);
-        ++pos;
-    }
-    return value;
-}
-
 }  // namespace
 
 char32_t cp437_to_unicode(std::uint8_t byte) {
@@ -92,7 +64,8 @@ std::string cp437(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        if (auto byte = unicode_to_cp437(decode_utf8(utf8, pos)))
+        const auto code_point = decode_utf8(utf8, pos);
+        if (auto byte = code_point ? unicode_to_cp437(*code_point) : std::nullopt)
             out.push_back(static_cast<char>(*byte));
     }
     return out;
@@ -120,6 +93,35 @@ std::string cp437_to_utf8(std::string_view bytes) {
     std::string out;
     for (char c : bytes) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
     return out;
+}
+
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& position) {
+    const auto lead = static_cast<unsigned char>(text[position++]);
+    if (lead < 0x80) return lead;
+    int extra = 0;
+    char32_t value = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        value = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    const auto start = position;
+    for (int i = 0; i < extra; ++i) {
+        if (position >= text.size() ||
+            (static_cast<unsigned char>(text[position]) & 0xC0) != 0x80) {
+            position = start;
+            return std::nullopt;
+        }
+        value = (value << 6) | (static_cast<unsigned char>(text[position++]) & 0x3F);
+    }
+    return value;
 }
 
 }  // namespace glyphora

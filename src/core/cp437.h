@@ -18,6 +18,10 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point);
 // dropped). Used for the program's own texts.
 std::string cp437(std::string_view utf8);
 
+// Decodes the UTF-8 sequence at `position` and moves past it; a malformed sequence gives
+// nullopt and consumes only its first byte.
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& position);
+
 // Appends the UTF-8 encoding of `code_point` to `out`.
 void append_utf8(std::string& out, char32_t code_point);
 

@@ -57,42 +57,12 @@ std::optional<ShortName> parse_typed(std::string_view typed, bool wildcards) {
     return parse_exact(text, wildcards);
 }
 
-// Decodes one UTF-8 sequence; nullopt for a malformed one (one byte is then consumed).
-std::optional<char32_t> next_code_point(std::string_view text, std::size_t& position) {
-    const auto lead = static_cast<unsigned char>(text[position++]);
-    if (lead < 0x80) return lead;
-    int extra = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        value = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    const auto start = position;
-    for (int i = 0; i < extra; ++i) {
-        if (position >= text.size() ||
-            (static_cast<unsigned char>(text[position]) & 0xC0) != 0x80) {
-            position = start;
-            return std::nullopt;
-        }
-        value = (value << 6) | (static_cast<unsigned char>(text[position++]) & 0x3F);
-    }
-    return value;
-}
-
 // The host name in code page 437, with `replacement` for what has no byte there.
 std::string cp437_with_replacement(std::string_view host_name, char replacement) {
     std::string result;
     std::size_t position = 0;
     while (position < host_name.size()) {
-        const auto code_point = next_code_point(host_name, position);
+        const auto code_point = decode_utf8(host_name, position);
         const auto byte = code_point ? unicode_to_cp437(*code_point) : std::nullopt;
         result.push_back(byte ? static_cast<char>(*byte) : replacement);
     }
