@@ -53,6 +53,33 @@ TEST(Console, TextThatDoesNotFitStartsOnTheNextRow) {
     EXPECT_EQ(memory.read_char(0, 8), 'y');
 }
 
+TEST(Console, LinesAndNumbersEndWhereTheyShouldAndReadBack) {
+    DisplayMemory memory;
+    Console console(memory);
+    console.set_cursor(2, 78);
+    console.write_number(5, true);  // " 5 " fills columns 78-80, then the line end
+    EXPECT_EQ(console.screen_char(2, 79), '5');
+    EXPECT_EQ(console.cursor_row(), 3);
+    EXPECT_EQ(console.cursor_column(), 1);
+    console.write_line("AB");
+    EXPECT_EQ(console.screen_char(3, 2), 'B');
+    EXPECT_EQ(console.cursor_row(), 4);
+    console.write_number(-12, false);
+    EXPECT_EQ(console.cursor_column(), 5);
+    EXPECT_EQ(row_text(memory, 4, 1, 4), "-12 ");
+    console.set_cursor(4, 77);
+    console.write_number(300, false);  // " 300 " does not fit into columns 77-80: next row
+    EXPECT_EQ(console.cursor_row(), 5);
+    EXPECT_EQ(row_text(memory, 5, 1, 5), " 300 ");
+    console.write_line();
+    EXPECT_EQ(console.cursor_row(), 6);
+    EXPECT_EQ(console.cursor_column(), 1);
+    const std::string long_text(100, 'L');  // from column 1: wraps without a line end first
+    console.write_text(long_text);
+    EXPECT_EQ(console.cursor_row(), 7);
+    EXPECT_EQ(console.cursor_column(), 21);
+}
+
 TEST(Console, LineEndOnTheLastRowsScrollsRowsOneToTwentyFour) {
     for (int start_row : {24, 25}) {
         DisplayMemory memory;

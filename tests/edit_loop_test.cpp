@@ -139,6 +139,7 @@ struct PointerCase {
     int column, row;                // pointer before the keys
     std::vector<std::string> keys;  // after two PgDn, so the view starts at 52
     int expected_column, expected_row, expected_view;
+    bool click_after_keys = false;  // ends a page that waits for a button
 };
 
 const std::string kUp = extended_key(scan_code::kUp);
@@ -165,6 +166,10 @@ TEST(EditLoopKeys, CursorScrollAndLetterKeysByTheirLastCode) {
         {"Right at the edge", 79, 15, {kRightKey}, 79, 15, 52},
         {"Down on the last row", 40, 24, {kDown}, 40, 24, 52},
         {"Up onto the divider", 40, 8, {kUp}, 40, 7, 52},
+        // From the divider into the panel, whose loop runs PgUp the other way.
+        {"Up from the divider", 40, 7, {kUp, kPageUp}, 40, 6, 53},
+        {"G after the greetings", 40, 15, {"G"}, 0, 15, 52, true},
+        {"g only shows the greetings", 40, 15, {"g"}, 40, 15, 52, true},
         {"P", 40, 15, {"P"}, 40, 16, 52},
         {"K", 40, 15, {"K"}, 39, 15, 52},
         {"M", 40, 15, {"M"}, 41, 15, 52},
@@ -182,6 +187,7 @@ TEST(EditLoopKeys, CursorScrollAndLetterKeysByTheirLastCode) {
         s.host.key("\r").extended(scan_code::kPageDown).extended(scan_code::kPageDown);
         s.host.move(c.column, c.row);
         for (const std::string& key : c.keys) s.host.key(key);
+        if (c.click_after_keys) s.host.click(kLeft, c.column, c.row);
         ASSERT_EQ(s.run(), -1);
         EXPECT_EQ(s.machine.driver.pointer_column(), c.expected_column);
         EXPECT_EQ(s.machine.driver.pointer_row(), c.expected_row);

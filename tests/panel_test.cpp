@@ -94,6 +94,23 @@ TEST(Panel, DrawsEveryCellOfTheLayout) {
     }
 }
 
+TEST(Panel, TheRunningEditorShowsTheLayoutWithTheReadoutInRowSix) {
+    glyphora::testing::Scenario scenario;
+    scenario.host.key("\r").move(10, 20);
+    ASSERT_EQ(scenario.run(), -1);
+
+    const ExpectedPanel expected(0, 15, 0);
+    const std::string readout = " X: 11 / Y: 13     ";  // x 61-79 of line 5
+    for (int line = 0; line < 8; ++line)
+        for (int x = 0; x < 80; ++x) {
+            const bool in_readout = line == 5 && x >= 61;
+            const Cell wanted = in_readout ? Cell{static_cast<unsigned char>(readout[x - 61]), 0x0F}
+                                           : expected.at(x, line);
+            const Cell shown{scenario.char_at(x, line), scenario.attr_at(x, line)};
+            ASSERT_EQ(shown, wanted) << "x " << x << " line " << line;
+        }
+}
+
 TEST(Panel, ShowsEveryCharacterExceptDigitsAndLetters) {
     glyphora::testing::Scenario scenario;
     draw_panel(scenario.editor);
