@@ -212,6 +212,76 @@ TEST(PanelLoop, AMenuEntryHeldDownRunsAgain) {
     }
 }
 
+// TEXT, LOAD and SAVE from either end of their menu ranges and from their keys.
+TEST(PanelLoop, TextModeAndTheFileDialogsRunFromTheMenuAndTheKeys) {
+    enum class Command { kText, kLoad, kSave };
+    const struct {
+        int menu_column;  // -1: started by the key
+        const char* key;
+        Command command;
+    } cases[] = {
+        {7, "", Command::kText},   {12, "", Command::kText},  {-1, "t", Command::kText},
+        {-1, "T", Command::kText}, {14, "", Command::kLoad},  {19, "", Command::kLoad},
+        {-1, "l", Command::kLoad}, {-1, "L", Command::kLoad}, {21, "", Command::kSave},
+        {26, "", Command::kSave},  {-1, "s", Command::kSave}, {-1, "S", Command::kSave},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "column " << c.menu_column << " key " << c.key);
+        PanelLoop loop;
+        if (c.menu_column >= 0) {
+            loop.place_pointer(c.menu_column, 0);
+            loop.host.click(kLeft, c.menu_column, 0);
+        } else {
+            loop.place_pointer(40, 4);
+            loop.host.key(c.key);
+        }
+        bool shown = false;
+        const auto expect_row = [&](int row, const char* text) {
+            loop.host.then([&loop, &shown, row, text](const Machine&) {
+                shown = true;
+                const std::string shown_row = loop.scenario.screen_text(row);
+                EXPECT_NE(shown_row.find(text), std::string::npos) << shown_row;
+            });
+        };
+        switch (c.command) {
+            case Command::kText:
+                loop.host.click(kLeft, 10, 12).key("Z").key("\x1b");
+                break;
+            case Command::kLoad:
+                expect_row(3, "ENTER THE FORMAT OF THE FILE YOU WANT TO LOAD");
+                loop.host.key("\x1b");
+                break;
+            case Command::kSave:
+                expect_row(6, "NSi  - NORMAL ANSi FORMAT");
+                loop.host.key("\x1b");
+                break;
+        }
+        loop.leave();
+        EXPECT_TRUE(loop.run());
+        if (c.command == Command::kText) {
+            EXPECT_EQ(loop.scenario.char_at(10, 12), 'Z');
+            EXPECT_EQ(loop.scenario.attr_at(10, 12), kStartAttribute);
+        } else {
+            EXPECT_TRUE(shown);
+        }
+        EXPECT_TRUE(loop.machine.driver.pointer_visible());
+    }
+}
+
+// D returns from the loop as soon as the shell is back, with the pointer still in the panel.
+TEST(PanelLoop, TheShellKeyEndsTheLoop) {
+    for (const char* letter : {"d", "D"}) {
+        SCOPED_TRACE(letter);
+        PanelLoop loop;
+        loop.place_pointer(40, 4);
+        loop.host.key(letter);
+        EXPECT_TRUE(loop.run());
+        EXPECT_EQ(loop.host.shell_runs(), 1);
+        EXPECT_EQ(loop.machine.mouse.row(), 4);
+        EXPECT_TRUE(loop.machine.driver.pointer_visible());
+    }
+}
+
 TEST(PanelLoop, ConfirmedClearFromTheMenuEndsTheLoop) {
     PanelLoop loop;
     loop.machine.memory.put_cell(3, 60, 'A', 0x1C);
@@ -340,12 +410,17 @@ TEST(PanelLoop, ScrollKeysRunTheReverseWayWithinTheLimits) {
         for (int line = kFirstViewLine; line < kDisplayLines; ++line)
             memory.put_cell(0, line, line, 0x07);  // each store line tagged with its number
         load_window(memory, loop.editor.view);
+        const int stored_before = loop.scenario.char_at(5, c.view_line);
+        memory.put_cell(5, kEditWindowFirstLine, 'W', 0x3B);  // painted in the window only
         loop.place_pointer(40, 4);
         loop.host.extended(c.code);
         loop.leave();
         EXPECT_TRUE(loop.run());
         EXPECT_EQ(loop.editor.view.line, c.expected);
         EXPECT_EQ(loop.scenario.char_at(0, kEditWindowFirstLine), c.expected);
+        // A step stores the window first; at a limit nothing is transferred.
+        const bool moved = c.expected != c.view_line;
+        EXPECT_EQ(loop.scenario.char_at(5, c.view_line), moved ? 'W' : stored_before);
         EXPECT_TRUE(loop.machine.driver.pointer_visible());
     }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,29 @@ void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
 }
+
+// Another program's lock on a file, held while the object lives: a read lock keeps the file
+// from being replaced or deleted, a write lock also from being read.
+class LockByAnotherProgram {
+  public:
+    LockByAnotherProgram(const fs::path& file, short type)
+        : descriptor_(::open(file.c_str(), O_RDWR | O_CLOEXEC)) {
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        locked_ = descriptor_ >= 0 && ::fcntl(descriptor_, F_OFD_SETLK, &lock) == 0;
+    }
+    LockByAnotherProgram(const LockByAnotherProgram&) = delete;
+    LockByAnotherProgram& operator=(const LockByAnotherProgram&) = delete;
+    ~LockByAnotherProgram() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    bool locked() const { return locked_; }
+
+  private:
+    int descriptor_;
+    bool locked_ = false;
+};
 
 // shell_to_dos called as the loops call it: panel drawn, pointer hidden, a picture in the store,
 // a cell painted in the window only, a mark in the copy buffer.
@@ -129,11 +153,24 @@ TEST(ShellToDos, AFileThatCannotBeReadBackFailsAndKeepsThePicture) {
          [](const fs::path& file) { fs::resize_file(file, 1000); }},
         {"header only", failure_code::kBadFileMode,
          [](const fs::path& file) { fs::resize_file(file, 7); }},
+        {"replaced by a directory", failure_code::kPathFileAccessError,
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directory(file);
+         }},
+        {"locked for writing by another program", failure_code::kPermissionDenied,
+         [](const fs::path&) {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Shell shell;
-        shell.host.set_shell([&](const Machine&) { c.shell(shell.temporary_file()); });
+        std::unique_ptr<LockByAnotherProgram> lock;
+        shell.host.set_shell([&](const Machine&) {
+            c.shell(shell.temporary_file());
+            if (c.code != failure_code::kPermissionDenied) return;
+            lock = std::make_unique<LockByAnotherProgram>(shell.temporary_file(), F_WRLCK);
+            ASSERT_TRUE(lock->locked());
+        });
         EXPECT_EQ(shell.run(), c.code);
         EXPECT_EQ(shell.host.shell_runs(), 1);
         EXPECT_TRUE(shell.picture_intact());
@@ -151,6 +188,17 @@ TEST(ShellToDos, NoShellRunsWhenThePictureCannotBeParked) {
         EXPECT_TRUE(fs::is_directory(shell.temporary_file()));
     }
     {
+        SCOPED_TRACE("an earlier temporary file locked by another program");
+        Shell shell;
+        { std::ofstream earlier(shell.temporary_file()); }
+        LockByAnotherProgram lock(shell.temporary_file(), F_RDLCK);
+        ASSERT_TRUE(lock.locked());
+        EXPECT_EQ(shell.run(), failure_code::kPermissionDenied);
+        EXPECT_EQ(shell.host.shell_runs(), 0);
+        EXPECT_TRUE(shell.picture_intact());
+        EXPECT_EQ(fs::file_size(shell.temporary_file()), 0u);
+    }
+    {
         SCOPED_TRACE("current directory gone");
         Shell shell;
         shell.machine.files = FileSystem(shell.scenario.directory.path() / "gone");
@@ -158,6 +206,19 @@ TEST(ShellToDos, NoShellRunsWhenThePictureCannotBeParked) {
         EXPECT_EQ(shell.host.shell_runs(), 0);
         EXPECT_TRUE(shell.picture_intact());
     }
+}
+
+TEST(ShellToDos, NoShellRunsInAReadOnlyDirectory) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory";
+    Shell shell;
+    const fs::path directory = shell.scenario.directory.path();
+    fs::permissions(directory, fs::perms::owner_write, fs::perm_options::remove);
+    const int code = shell.run();
+    fs::permissions(directory, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(code, failure_code::kPathFileAccessError);
+    EXPECT_EQ(shell.host.shell_runs(), 0);
+    EXPECT_TRUE(shell.picture_intact());
+    EXPECT_FALSE(fs::exists(shell.temporary_file()));
 }
 
 TEST(ShellToDos, AShellThatCannotStartFails) {
@@ -173,17 +234,12 @@ TEST(ShellToDos, AShellThatCannotStartFails) {
 // deleted.
 TEST(ShellToDos, ATemporaryFileThatCannotBeDeletedFails) {
     Shell shell;
-    int reader = -1;
+    std::unique_ptr<LockByAnotherProgram> lock;
     shell.host.set_shell([&](const Machine&) {
-        reader = ::open(shell.temporary_file().c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(reader, 0);
-        struct flock lock {};
-        lock.l_type = F_RDLCK;
-        lock.l_whence = SEEK_SET;
-        ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &lock), 0);
+        lock = std::make_unique<LockByAnotherProgram>(shell.temporary_file(), F_RDLCK);
+        ASSERT_TRUE(lock->locked());
     });
     EXPECT_EQ(shell.run(), failure_code::kPermissionDenied);
-    if (reader >= 0) ::close(reader);
     EXPECT_TRUE(shell.picture_intact());
     EXPECT_TRUE(fs::exists(shell.temporary_file()));
 }
