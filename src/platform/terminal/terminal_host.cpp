@@ -1,0 +1,196 @@
+#include "platform/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/failure.h"
+#include "core/machine.h"
+#include "platform/terminal/screen_text.h"
+#include "platform/terminal/shell_process.h"
+
+namespace glyphora {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kEscapeTimeout{50};
+constexpr milliseconds kBlinkHalfPeriod{250};  // about 2 Hz, as the VGA blinks
+constexpr milliseconds kLongestUnshown{25};    // a busy input stream still gets frames
+constexpr int kInputEndedStatus = 1;
+
+std::string_view terminal_name() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr ? term : "";
+}
+
+bool draws_on_terminal() {
+    const std::string_view term = terminal_name();
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 && !term.empty() &&
+           term != "dumb";
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost()
+    : draws_(draws_on_terminal()),
+      mouse_present_(draws_ && terminal_name() != "linux"),  // the Linux console reports no mouse
+      tty_(STDIN_FILENO, STDOUT_FILENO),
+      decoder_(tty_.erase_byte()),
+      renderer_(colour_mode_from(std::getenv("COLORTERM"))) {
+    if (draws_) enter_terminal();
+}
+
+void TerminalHost::enter_terminal() {
+    tty_.enter();
+    const TerminalSize size = tty_.size();
+    renderer_.resize(size.columns, size.rows);
+}
+
+void TerminalHost::wait_for_input(const Machine& machine, std::deque<InputEvent>& queue) {
+    if (!read_input(queue)) input_ended();
+    if (!queue.empty() && Clock::now() - last_present_ < kLongestUnshown) return;
+    present(machine);
+    while (queue.empty()) {
+        await(queue);
+        if (queue.empty()) present(machine);  // a signal or the blink may have changed it
+    }
+}
+
+void TerminalHost::present(const Machine& machine) {
+    if (!draws_) return;
+    const Clock::time_point now = Clock::now();
+    ScreenFrame frame{machine.memory.bytes().first<kScreenBytes>(), std::nullopt, std::nullopt};
+    if (machine.driver.pointer_visible()) {
+        frame.pointer = CellPosition{machine.driver.pointer_row(), machine.driver.pointer_column()};
+    }
+    if (machine.console.cursor_visible()) {
+        frame.cursor =
+            CellPosition{machine.console.cursor_row() - 1, machine.console.cursor_column() - 1};
+    }
+    tty_.write_all(renderer_.render(frame, blink_on(now)));
+    last_present_ = now;
+}
+
+void TerminalHost::await(std::deque<InputEvent>& queue) {
+    pollfd fds[] = {{relay_.fd(), POLLIN, 0}, {tty_.input_fd(), POLLIN, 0}};
+    const int ready = poll(fds, 2, poll_timeout(Clock::now()));
+    if (ready < 0) return;  // interrupted: the relay has the signal
+    if (fds[0].revents != 0) handle_signals();
+    if (fds[1].revents != 0 && !read_input(queue)) input_ended();
+    if (decoder_.waiting_for_timeout() && Clock::now() - last_input_ >= kEscapeTimeout) {
+        decoder_.timeout(queue);
+    }
+}
+
+bool TerminalHost::read_input(std::deque<InputEvent>& queue) {
+    char bytes[4096];
+    for (;;) {
+        pollfd input{tty_.input_fd(), POLLIN, 0};
+        if (poll(&input, 1, 0) <= 0) return true;
+        const bool hung_up = (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        const ssize_t count =
+            (input.revents & POLLIN) != 0 ? read(tty_.input_fd(), bytes, sizeof bytes) : 0;
+        if (count < 0) return errno == EINTR || errno == EAGAIN;
+        if (count == 0) return !hung_up && tty_.active();  // a raw terminal reads nothing
+        last_input_ = Clock::now();
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), queue);
+        if (static_cast<std::size_t>(count) < sizeof bytes) return true;
+    }
+}
+
+void TerminalHost::handle_signals() {
+    bool resumed = false;  // the SIGCONT that ends our own stop needs nothing more
+    for (auto signals = relay_.take(); !signals.empty(); signals = relay_.take()) {
+        for (int signal : signals) {
+            switch (signal) {
+                case SIGWINCH:
+                    if (draws_) {
+                        const TerminalSize size = tty_.size();
+                        renderer_.resize(size.columns, size.rows);
+                    }
+                    break;
+                case SIGTSTP:
+                    suspend();
+                    resumed = true;
+                    break;
+                case SIGCONT:
+                    if (!resumed && tty_.active()) {
+                        tty_.reapply();
+                        const TerminalSize size = tty_.size();
+                        renderer_.resize(size.columns, size.rows);
+                    }
+                    resumed = false;
+                    break;
+                default:
+                    end_by(signal);
+            }
+        }
+    }
+}
+
+void TerminalHost::suspend() {
+    tty_.leave();
+    raise_default(SIGTSTP);  // returns when continued
+    SignalRelay::catch_signal(SIGTSTP);
+    if (draws_) enter_terminal();
+}
+
+void TerminalHost::end_by(int signal) {
+    if (signal == SIGHUP) {
+        tty_.hang_up();
+    } else {
+        tty_.leave();
+    }
+    raise_default(signal);
+    _exit(128 + signal);
+}
+
+void TerminalHost::input_ended() {
+    if (tty_.active()) end_by(SIGHUP);  // the terminal has gone
+    throw ProgramEnd{kInputEndedStatus};
+}
+
+void TerminalHost::run_shell(const Machine& machine) {
+    const bool drawn = tty_.active();
+    if (drawn) {
+        tty_.leave();
+        tty_.write_all(screen_text(machine.memory.bytes().first<kScreenBytes>()));
+    }
+    struct BackToTheEditor {
+        TerminalHost& host;
+        bool drawn;
+        ~BackToTheEditor() {
+            if (drawn) host.enter_terminal();
+        }
+    } back{*this, drawn};
+    run_interactive_shell(user_shell(), tty_.input_fd());
+}
+
+void TerminalHost::finish(const DisplayMemory& memory) {
+    tty_.leave();
+    tty_.write_all(screen_text(memory.bytes().first<kScreenBytes>()));
+}
+
+bool TerminalHost::blink_on(Clock::time_point now) const {
+    return (now - started_) / kBlinkHalfPeriod % 2 == 0;
+}
+
+int TerminalHost::poll_timeout(Clock::time_point now) const {
+    std::optional<Clock::time_point> due;
+    const auto earliest = [&](Clock::time_point at) { due = due ? std::min(*due, at) : at; };
+    if (decoder_.waiting_for_timeout()) earliest(last_input_ + kEscapeTimeout);
+    if (draws_ && renderer_.blinking()) {
+        earliest(started_ + ((now - started_) / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod);
+    }
+    if (!due) return -1;
+    const auto wait = std::chrono::ceil<milliseconds>(*due - now).count();
+    return static_cast<int>(std::max<decltype(wait)>(wait, 0));
+}
+
+}  // namespace glyphora

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+
+#include "core/display_memory.h"
+#include "core/host.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/signal_relay.h"
+#include "platform/terminal/tty.h"
+
+namespace glyphora {
+
+// The host on a real terminal (standard input and output): decodes what the terminal sends,
+// draws the screen when the program is about to wait, and sleeps in poll(2) until input, a
+// signal or a timer (blink phase, lone Escape) is due. Without a terminal nothing is drawn
+// and there is no mouse.
+class TerminalHost : public Host {
+  public:
+    TerminalHost();
+    ~TerminalHost() override = default;  // the terminal is put back by its members
+    TerminalHost(const TerminalHost&) = delete;
+    TerminalHost& operator=(const TerminalHost&) = delete;
+
+    void wait_for_input(const Machine& machine, std::deque<InputEvent>& queue) override;
+    bool mouse_present() const override { return mouse_present_; }
+    void run_shell(const Machine& machine) override;
+
+    // The program has ended: the terminal back to normal and the last screen's text on it.
+    void finish(const DisplayMemory& memory);
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void enter_terminal();
+    void present(const Machine& machine);
+    void await(std::deque<InputEvent>& queue);
+    bool read_input(std::deque<InputEvent>& queue);  // false once the input has ended
+    void handle_signals();
+    void suspend();
+    [[noreturn]] void end_by(int signal);
+    [[noreturn]] void input_ended();
+    bool blink_on(Clock::time_point now) const;
+    int poll_timeout(Clock::time_point now) const;
+
+    bool draws_;  // standard input and output are a terminal that can show the screen
+    bool mouse_present_;
+    SignalRelay relay_;
+    Tty tty_;
+    InputDecoder decoder_;
+    Renderer renderer_;
+    Clock::time_point started_ = Clock::now();
+    Clock::time_point last_input_ = started_;
+    Clock::time_point last_present_ = started_;
+};
+
+}  // namespace glyphora
