@@ -1,0 +1,164 @@
+// The program on a terminal: its modes, the ways out, stop and resume, the shell, a terminal
+// too small, and garbage from the terminal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <fstream>
+#include <random>
+
+#include "e2e/glyphora_screen.h"
+#include "e2e/terminal_session.h"
+#include "support/temporary_directory.h"
+
+namespace glyphora::e2e {
+namespace {
+
+constexpr tcflag_t kCookedFlags = ICANON | ECHO | ISIG;
+
+bool terminal_is_normal(const TerminalSession& session) {
+    return !session.alternate_screen() && session.cursor_visible() &&
+           session.mouse_mode() == VTERM_PROP_MOUSE_NONE &&
+           (session.terminal_modes().c_lflag & kCookedFlags) == kCookedFlags;
+}
+
+class TerminalHostTest : public ::testing::Test {
+  protected:
+    TerminalSession start(bool truecolor = true) {
+        return TerminalSession(glyphora_options(directory.path(), truecolor));
+    }
+
+    glyphora::testing::TemporaryDirectory directory;
+};
+
+TEST_F(TerminalHostTest, TheTitleScreenComesInRawModeOnTheAlternateScreenWithMouseReports) {
+    auto session = start();
+    ASSERT_TRUE(session.wait_until([&] { return shows_title_screen(session); }))
+        << session.screen_dump();
+    EXPECT_TRUE(session.alternate_screen());
+    EXPECT_EQ(session.mouse_mode(), VTERM_PROP_MOUSE_MOVE);
+    EXPECT_EQ(session.terminal_modes().c_lflag & kCookedFlags, 0u);
+    EXPECT_NE(session.output().find("\033[?1006h"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, QuittingLeavesTheFarewellOnTheNormalScreen) {
+    auto session = start();
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    session.type("q");
+    session.pump(std::chrono::milliseconds{100});
+    session.type("y");
+    ASSERT_TRUE(session.wait_for_exit()) << session.screen_dump();
+    ASSERT_TRUE(WIFEXITED(*session.wait_status()));
+    EXPECT_EQ(WEXITSTATUS(*session.wait_status()), 0);
+    EXPECT_TRUE(terminal_is_normal(session)) << session.screen_dump();
+    EXPECT_EQ(session.row_text(2), "                      GLYPHORA PRO   *   VERSiON 1.1");
+    EXPECT_EQ(session.row_text(7), "");  // trailing blank lines are not printed
+}
+
+TEST_F(TerminalHostTest, TerminatingSignalsRestoreTheTerminalAndEndByTheSignal) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        auto session = start();
+        ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+        session.send_signal(signal);
+        ASSERT_TRUE(session.wait_for_exit()) << session.screen_dump();
+        ASSERT_TRUE(WIFSIGNALED(*session.wait_status())) << signal;
+        EXPECT_EQ(WTERMSIG(*session.wait_status()), signal);
+        // After a hangup nothing more is written, so only the line settings come back.
+        if (signal != SIGHUP) {
+            EXPECT_TRUE(terminal_is_normal(session)) << signal;
+        }
+        EXPECT_EQ(session.terminal_modes().c_lflag & kCookedFlags, kCookedFlags) << signal;
+    }
+}
+
+TEST_F(TerminalHostTest, AStopLeavesTheTerminalAndTheResumedEditorRedrawsEverything) {
+    auto session = start();
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    const std::size_t before = session.output().size();
+    // The program leads its own session here, so the stop itself is discarded by the system;
+    // what it does around the stop is seen all the same.
+    session.send_signal(SIGTSTP);
+    ASSERT_TRUE(session.wait_until([&] {
+        const std::string after = session.output().substr(before);
+        const auto left = after.find("\033[?1049l");
+        return left != std::string::npos && after.find("\033[?1049h", left) != std::string::npos &&
+               shows_editor(session);
+    })) << session.screen_dump();
+    EXPECT_EQ(session.mouse_mode(), VTERM_PROP_MOUSE_MOVE);
+
+    session.send_signal(SIGSTOP);
+    session.send_signal(SIGCONT);
+    session.click(kFirstEditRow + 2, 10, terminal_button::kLeft);
+    EXPECT_TRUE(session.wait_until([&] { return session.glyph(kFirstEditRow + 2, 10) == U'█'; }))
+        << session.screen_dump();
+}
+
+TEST_F(TerminalHostTest, TheShellGetsANormalTerminalAndTheEditorComesBackIntact) {
+    const auto shell = directory.path() / "shell";
+    std::ofstream(shell) << "#!/bin/sh\nstty -a | grep -q ' icanon' && echo cooked shell\n"
+                            "read line\n";
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+    SessionOptions options = glyphora_options(directory.path());
+    options.environment.emplace_back("SHELL", shell.string());
+    TerminalSession session(std::move(options));
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    session.click(kFirstEditRow + 1, 5, terminal_button::kLeft);
+    ASSERT_TRUE(session.wait_until([&] { return session.glyph(kFirstEditRow + 1, 5) == U'█'; }));
+
+    session.type("d");
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(4) == "cooked shell"; }))
+        << session.screen_dump();
+    EXPECT_TRUE(terminal_is_normal(session));
+    EXPECT_EQ(session.row_text(1), "TO RETURN TO GLYPHORA PROFESSIONAL ENTER EXIT.");
+
+    session.type("exit\r");
+    ASSERT_TRUE(session.wait_until([&] { return shows_editor(session); })) << session.screen_dump();
+    EXPECT_TRUE(session.alternate_screen());
+    EXPECT_EQ(session.glyph(kFirstEditRow + 1, 5), U'█');
+    EXPECT_FALSE(std::filesystem::exists(directory.path() / "GLYPHRA.TMP"));
+}
+
+TEST_F(TerminalHostTest, ATooSmallTerminalAsksToBeEnlargedAndThePictureComesBack) {
+    auto session = start();
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    session.click(kFirstEditRow + 3, 7, terminal_button::kLeft);
+    ASSERT_TRUE(session.wait_until([&] { return session.glyph(kFirstEditRow + 3, 7) == U'█'; }));
+    session.resize(20, 70);
+    ASSERT_TRUE(session.wait_until([&] {
+        return session.row_text(1) == "Please make the terminal at least 80 x 25.";
+    })) << session.screen_dump();
+    session.resize(25, 80);
+    ASSERT_TRUE(session.wait_until([&] {
+        return shows_editor(session) && session.glyph(kFirstEditRow + 3, 7) == U'█';
+    })) << session.screen_dump();
+}
+
+TEST_F(TerminalHostTest, GarbageFromTheTerminalNeitherCrashesNorReachesTheScreen) {
+    auto session = start(false);
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    std::mt19937 random(7);
+    std::string garbage;
+    for (int i = 0; i < 20000; ++i) {
+        // Mostly escape-sequence material, so that sequences start, break and run long.
+        constexpr std::string_view kPieces[] = {"\033",       "[", "<",    "M",    ";",
+                                                "9999999999", "O", "\xC3", "\xFF", "\x80",
+                                                "~",          "1", "m",    "\0"};
+        garbage += random() % 4 == 0 ? std::string(1, static_cast<char>(random()))
+                                     : std::string(kPieces[random() % std::size(kPieces)]);
+    }
+    session.write_raw(garbage);
+    session.write_raw("\033[<0;1;30m\033\033");  // any button down is released
+    session.pump(std::chrono::milliseconds{200});
+    ASSERT_TRUE(session.running()) << session.screen_dump();
+
+    // Whatever the garbage did as keys and clicks, the program still answers and the terminal
+    // shows only what it drew: no escape sequence of the garbage took effect.
+    EXPECT_TRUE(session.alternate_screen());
+    EXPECT_EQ(session.rows(), 25);
+    session.send_signal(SIGTERM);
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_EQ(WTERMSIG(*session.wait_status()), SIGTERM);
+}
+
+}  // namespace
+}  // namespace glyphora::e2e
