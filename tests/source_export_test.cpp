@@ -70,7 +70,7 @@ TEST(SourceExport, PascalWorkedExampleWithTheCompilableNumberForm) {
 TEST(SourceExport, EndsOfRangesOtherThanOneScreen) {
     const DisplayMemory memory = testing::hi_picture();
     const std::string blank_asm = "' ', 7 ";
-    // Range 1-1: 80 items end a full group, with no empty "DB " line after them.
+    // One line: 80 items end a full group, with no empty "DB " line after them.
     EXPECT_EQ(text_of(assembler_file_bytes(memory, {2, 2}, "PIC")),
               "PIC DB " + repeat_joined(repeat_joined(blank_asm, 8, ","), 10, "\r\nDB ") +
                   "\r\n\r\nPIC_LENGTH EQU $-PIC\r\n");
@@ -83,28 +83,25 @@ TEST(SourceExport, EndsOfRangesOtherThanOneScreen) {
     EXPECT_TRUE(pascal.ends_with(",\r\n' ', #7 ,' ', #7 );\r\n\r\n\r\n"));  // 80 = 13 x 6 + 2
 }
 
-// Every item of the data, as cut at the separators (character elements never hold a comma
-// in this picture).
+// The items of the data, cut at the separators: two comma-separated elements each (character
+// elements never hold a comma in this picture). A stray separator at either end or a missing
+// one between two items leaves an item that is no character and number.
 std::vector<std::string> items_of(const std::string& data, std::string_view group_end) {
-    std::string flat;
+    std::vector<std::string> elements{""};
     for (std::size_t at = 0; at < data.size();) {
         if (data.compare(at, group_end.size(), group_end) == 0) {
-            flat += ',';
+            elements.emplace_back();
             at += group_end.size();
+        } else if (data[at] == ',') {
+            elements.emplace_back();
+            ++at;
         } else {
-            flat += data[at++];
+            elements.back() += data[at++];
         }
     }
     std::vector<std::string> items;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t first_comma = flat.find(',', start);
-        if (first_comma == std::string::npos) break;
-        const std::size_t second_comma = flat.find(',', first_comma + 1);
-        items.push_back(flat.substr(start, second_comma - start));
-        if (second_comma == std::string::npos) break;
-        start = second_comma + 1;
-    }
+    for (std::size_t k = 0; k < elements.size(); k += 2)
+        items.push_back(elements[k] + (k + 1 < elements.size() ? "," + elements[k + 1] : ""));
     return items;
 }
 
