@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/keys.h"
@@ -109,6 +111,68 @@ TEST(LoadDialog, FromTheEditLoopABannerComesBackWholeAndAFailureKeepsIt) {
     EXPECT_EQ(s.editor.file_name, "PIC     .BAN");
     EXPECT_EQ(s.editor.restart_flag, 1);
     EXPECT_EQ(s.editor.view.line, 50);
+}
+
+enum class ChosenEntry { kDirectory, kVanishedFile, kShortImage };
+
+TEST(LoadDialog, FailuresOfTheChosenFileReachTheErrorPageAndThePictureSurvives) {
+    const auto cut_data = testing::patterned_cells(100, 8);
+    const struct {
+        ChosenEntry entry;
+        const char* listed;
+        int code;
+        int bytes_loaded;  // from the view line on, before the failure
+    } cases[] = {
+        {ChosenEntry::kDirectory, "PIC     .DMP<DIR>", failure_code::kPathFileAccessError, 0},
+        {ChosenEntry::kVanishedFile, "PIC     .DMP", failure_code::kFileNotFound, 0},
+        {ChosenEntry::kShortImage, "PIC     .DMP", failure_code::kBadFileMode, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Scenario s;
+        const auto entry = s.directory.path() / "PIC.DMP";
+        if (c.entry == ChosenEntry::kDirectory) std::filesystem::create_directory(entry);
+        if (c.entry == ChosenEntry::kVanishedFile)
+            testing::write_bytes(entry, testing::screen_image_bytes(8000, cut_data));
+        if (c.entry == ChosenEntry::kShortImage)  // 100 of the 4000 bytes of its length word
+            testing::write_bytes(entry, testing::screen_image_bytes(8000, cut_data, 4000));
+        const auto picture = testing::patterned_cells(kPictureStoreBytes, 4);
+        auto expected = picture;
+        std::copy(cut_data.begin(), cut_data.begin() + c.bytes_loaded,
+                  expected.begin() + 10 * kLineBytes);  // view line 60 is picture line 11
+        const auto store_is = [&s](const std::vector<std::uint8_t>& bytes) {
+            const auto memory = s.machine.memory.bytes();
+            ASSERT_TRUE(
+                std::equal(bytes.begin(), bytes.end(), memory.begin() + kPictureStoreOffset));
+        };
+        s.host.keys(" ")
+            .then([&](const Machine&) {
+                s.editor.view.line = 60;
+                auto store = s.machine.memory.bytes().subspan(kPictureStoreOffset);
+                std::copy(picture.begin(), picture.end(), store.begin());
+                load_window(s.machine.memory, s.editor.view);
+            })
+            .keys("ld")
+            .then([&](const Machine&) {
+                EXPECT_EQ(s.screen_text(4), c.listed);
+                if (c.entry == ChosenEntry::kVanishedFile) std::filesystem::remove(entry);
+            })
+            .key(std::string(1, kEnter))
+            .then([&](const Machine&) {
+                EXPECT_EQ(s.screen_text(7), "The error-code is: " + std::to_string(c.code));
+                store_is(expected);
+            })
+            .click(mouse_button::kRight, 10, 12)
+            .then([&](const Machine& m) {
+                store_is(expected);
+                EXPECT_TRUE(std::equal(expected.begin() + 10 * kLineBytes,
+                                       expected.begin() + 10 * kLineBytes + kEditWindowBytes,
+                                       m.memory.bytes().begin() + kEditWindowOffset));
+            });
+        EXPECT_EQ(s.run(), -1);
+        EXPECT_TRUE(s.host.exhausted());
+        EXPECT_EQ(s.editor.view.line, 60);
+    }
 }
 
 }  // namespace
