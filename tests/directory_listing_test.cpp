@@ -1,13 +1,19 @@
 #include "files/directory_listing.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
+#include <cctype>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/console.h"
 #include "core/failure.h"
+#include "support/picture_files.h"
 #include "support/scenario.h"
+#include "support/temporary_directory.h"
 
 namespace glyphora {
 namespace {
@@ -101,6 +107,55 @@ TEST(DirectoryListing, NoMatchFailsWith53AfterTheDirectoryLine) {
     const std::string line = files.directory_line();
     EXPECT_EQ(screen_text(console, 3, 1, static_cast<int>(line.size())), line);
     EXPECT_EQ(console.screen_char(4, 1), ' ');
+}
+
+TEST(DirectoryListing, ShowsTheAbsoluteDirectoryAndTheRealFreeSpace) {
+    testing::TemporaryDirectory directory;
+    testing::write_bytes(directory.path() / "pic.dmp", "x");
+    const auto relative = std::filesystem::relative(directory.path());
+    ASSERT_TRUE(relative.is_relative());
+    const FileSystem files(relative);
+    DisplayMemory memory;
+    Console console(memory);
+    console.clear_screen();
+    console.set_cursor(3, 1);
+    write_directory_listing(console, files, "*.dmp");
+
+    std::string dos_path = std::filesystem::canonical(directory.path()).string();
+    for (char& c : dos_path) c = c == '/' ? '\\' : static_cast<char>(std::toupper(c));
+    const std::string line = "C:" + dos_path;
+    ASSERT_LT(line.size(), 80u);
+    EXPECT_EQ(screen_text(console, 3, 1, static_cast<int>(line.size()) + 1), line + " ");
+    EXPECT_EQ(screen_text(console, 4, 1, 18), "PIC     .DMP      ");
+
+    std::istringstream free_row(screen_text(console, 5, 1, 80));
+    std::uint64_t shown = 0;
+    std::string bytes_word, frei_word;
+    free_row >> shown >> bytes_word >> frei_word;
+    EXPECT_EQ(bytes_word + " " + frei_word, "Bytes frei");
+    struct statvfs status {};
+    ASSERT_EQ(::statvfs(directory.path().c_str(), &status), 0);
+    const std::uint64_t real = static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
+    constexpr std::uint64_t kOthersWriting = 64u << 20;  // the disk is shared while tests run
+    EXPECT_LE(shown, real + kOthersWriting);
+    EXPECT_GE(shown + kOthersWriting, real);
+}
+
+TEST(DirectoryListing, TheOrderAndTheAliasesDoNotDependOnTheOrderOfCreation) {
+    const std::vector<std::string> names = {"zeta.dmp",       "Alpha.dmp", "longname_b.dmp",
+                                            "longname_a.dmp", "ALPHA.DMP", "m.dmp"};
+    const auto listing_after_creating = [](auto first, auto last) {
+        testing::TemporaryDirectory directory;
+        for (auto name = first; name != last; ++name)
+            testing::write_bytes(directory.path() / *name, *name);
+        std::vector<std::string> listed;
+        for (const DirectoryEntry& entry : FileSystem(directory.path()).list("*.DMP"))
+            listed.push_back(entry.short_name() + "=" + entry.real_path.filename().string());
+        return listed;
+    };
+    const auto forwards = listing_after_creating(names.begin(), names.end());
+    EXPECT_EQ(forwards.size(), names.size());
+    EXPECT_EQ(listing_after_creating(names.rbegin(), names.rend()), forwards);
 }
 
 }  // namespace
