@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -224,6 +225,30 @@ TEST_F(Chooser, TheFreeSpaceRowIsNoFileToImport) {
         EXPECT_EQ(s.editor.file_name, "F       .ASC");
         EXPECT_EQ(s.char_at(0, 50), 'F');
     }
+}
+
+TEST_F(Chooser, AfterALongListingScrolledTheHighlightStartsOnTheEntryOfRowFour) {
+    char name[16];
+    for (int n = 1; n <= 100; ++n) {
+        std::snprintf(name, sizeof name, "F%03d.DMP", n);
+        add_image(name, n);
+    }
+    // Rows 4-28 of entries, the empty row 29 and the free-space row 30 scroll seven rows off:
+    // row 4 shows the eighth row of entries, F029-F032, and rows 1-3 cannot be reached.
+    s.host.keys("d")
+        .then([&](const Machine& m) {
+            EXPECT_EQ(row_text(m, 1, 1, 18), "F017    .DMP      ");
+            EXPECT_EQ(row_text(m, 4, 1, 12), "F029    .DMP");
+            EXPECT_EQ(attr_at(m, 4, 1), 0x70);
+            EXPECT_EQ(row_text(m, 21, 55, 12), "F100    .DMP");
+            EXPECT_EQ(s.screen_text(22), "");
+            EXPECT_EQ(s.screen_text(23).substr(s.screen_text(23).size() - 10), "Bytes frei");
+        })
+        .keys("HM")
+        .key(std::string(1, kEnter));
+    EXPECT_EQ(run_dialog(), 0);
+    EXPECT_EQ(s.editor.file_name, "F030    .DMP");
+    EXPECT_EQ(memory(50 * 160, 4000), patterned_cells(4000, 30));
 }
 
 }  // namespace
