@@ -1,12 +1,14 @@
 #include "files/ascii_import.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/failure.h"
+#include "support/bytes_read.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"
 
@@ -184,6 +186,42 @@ TEST_F(AsciiImport, AnAsciiExportComesBackInTheActiveAttribute) {
         EXPECT_TRUE(line_in(60 + n, kImportAttribute)) << n;
     }
     EXPECT_TRUE(line_untouched(90));
+}
+
+TEST_F(AsciiImport, AMegabyteFileIsReadOnlyAsFarAsTheImportGoes) {
+    std::string lines;
+    for (int n = 1; lines.size() < 1'000'000; ++n) lines += "line " + std::to_string(n) + "\r\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int last_line;  // the last display line written
+        std::string last_line_text;
+    } cases[] = {
+        {"lines ending in CR LF, up to the line limit", lines, 198, padded("line 149")},
+        {"no line ends, up to the end of display memory", std::string(1'000'000, 'z'), 199,
+         std::string(80, 'z')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.machine.memory.blank_fill();
+        testing::write_bytes(s.directory.path() / "BIG.ASC", c.text);
+        const auto before = testing::bytes_read_by_process();
+        if (!before) GTEST_SKIP() << "this system does not count the bytes a process reads";
+        import_ascii(s.editor, "BIG.ASC");
+        const auto read = *testing::bytes_read_by_process() - *before;
+        EXPECT_LT(read, c.text.size() / 4);
+        EXPECT_EQ(line_text(c.last_line), c.last_line_text);
+        EXPECT_TRUE(line_in(c.last_line, kImportAttribute));
+    }
+}
+
+TEST_F(AsciiImport, AReadOnlyFileIsImported) {
+    if (geteuid() == 0) GTEST_SKIP() << "root is never refused by file permissions";
+    const auto file = s.directory.path() / "LOCKED.ASC";
+    testing::write_bytes(file, "RO\r\n");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    import_ascii(s.editor, "LOCKED.ASC");
+    EXPECT_EQ(line_text(50), padded("RO"));
 }
 
 }  // namespace
