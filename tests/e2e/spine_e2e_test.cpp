@@ -1,0 +1,209 @@
+// The built program in a pseudo-terminal: title screen, the empty editor, painting, erasing,
+// scrolling, the error page for a missing title image, and the terminal given back on SIGTERM.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "core/cp437.h"
+#include "e2e/glyphora_screen.h"
+#include "e2e/terminal_session.h"
+#include "support/temporary_directory.h"
+
+namespace glyphora::e2e {
+namespace {
+
+constexpr int kWhite = 15;
+constexpr int kBlack = 0;
+constexpr int kLightGrey = 7;
+constexpr int kDarkGrey = 8;
+
+// Checks that a cell shows `colour` of the display as the session's colour mode renders it.
+::testing::AssertionResult shows_colour(const CellColour& shown, int colour, bool truecolor) {
+    if (truecolor ? shown.rgb == kCgaPalette[colour] : shown.index == ansi_index(colour)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "shows rgb " << shown.rgb.red << "," << shown.rgb.green << "," << shown.rgb.blue
+           << " index " << (shown.index ? std::to_string(*shown.index) : "none")
+           << ", expected display colour " << colour;
+}
+
+std::string repeated(std::string_view glyph, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += glyph;
+    return text;
+}
+
+// Moves the pointer onto a cell of the edit window and waits until the readout shows it: by
+// then every input sent before has been handled.
+bool park_pointer(TerminalSession& session, int row, int column, int picture_line) {
+    session.move_mouse(row, column);
+    return session.wait_for_text(6, 62, " X: " + std::to_string(column) + " ") &&
+           session.wait_for_text(6, 69, "/ Y: " + std::to_string(picture_line) + " ");
+}
+
+class SpineTest : public ::testing::TestWithParam<bool> {
+  protected:
+    bool truecolor() const { return GetParam(); }
+    // Glyph and colours of a cell; the foreground only where a glyph shows it.
+    bool cell_has(const TerminalSession& session, int row, int column, char32_t glyph,
+                  int foreground, int background) const {
+        return session.glyph(row, column) == glyph &&
+               (glyph == U' ' ||
+                shows_colour(session.foreground(row, column), foreground, truecolor())) &&
+               shows_colour(session.background(row, column), background, truecolor());
+    }
+
+    glyphora::testing::TemporaryDirectory directory;
+};
+
+INSTANTIATE_TEST_SUITE_P(ColourModes, SpineTest, ::testing::Values(true, false),
+                         [](const auto& mode) { return mode.param ? "TrueColour" : "Ansi16"; });
+
+TEST_P(SpineTest, TitleScreenThenAKeyOpensTheEmptyEditorWithItsPanel) {
+    TerminalSession session(glyphora_options(directory.path(), truecolor()));
+    ASSERT_TRUE(session.wait_until([&] { return shows_title_screen(session); }))
+        << session.screen_dump();
+    EXPECT_TRUE(session.alternate_screen());
+    bool version_shown = false;
+    for (int row = 1; row <= 23; ++row)
+        version_shown |= session.row_text(row).find("VERSiON 1.1") != std::string::npos;
+    EXPECT_TRUE(version_shown) << "the title image\n" << session.screen_dump();
+
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    ASSERT_TRUE(park_pointer(session, kFirstEditRow, 1, 1)) << session.screen_dump();
+    ASSERT_TRUE(park_pointer(session, 20, 60, 12)) << session.screen_dump();  // out of the way
+
+    EXPECT_EQ(session.text(1, 1, 80), std::string(kMenuBar) + std::string(17, ' '));
+    for (int column = 1; column <= 80; ++column) {
+        EXPECT_TRUE(cell_has(session, 1, column, session.glyph(1, column), kDarkGrey, kLightGrey))
+            << "menu bar column " << column;
+    }
+    for (int swatch = 0; swatch < 16; ++swatch) {
+        for (const int row : {2, 3}) {
+            for (const int column : {2 * swatch + 1, 2 * swatch + 2}) {
+                EXPECT_EQ(session.glyph(row, column), U'█') << row << "," << column;
+                EXPECT_TRUE(shows_colour(session.foreground(row, column), swatch, truecolor()))
+                    << "swatch " << swatch << " at " << row << "," << column;
+            }
+        }
+    }
+    // Control codes of the character palette arrive as their glyphs, never raw.
+    for (int code = 1; code < 48; ++code) {
+        EXPECT_EQ(session.glyph(2, 33 + code), cp437_to_unicode(static_cast<std::uint8_t>(code)))
+            << "code " << code;
+    }
+    EXPECT_EQ(session.glyph(3, 50), U'⌂');  // code 127
+    EXPECT_EQ(session.text(4, 1, 35), "┌───┬──┐ ╔═══╦══╗ ╒═══╤══╕ ╓───╥──╖");
+    EXPECT_EQ(session.text(6, 46, 12), "░░░▒▒▒▓▓▓███");
+    EXPECT_TRUE(cell_has(session, 7, 57, U'█', kWhite, kBlack));
+    EXPECT_EQ(session.text(7, 61, 20), ".aCTuaL MoDe:NoRMaL.");
+    EXPECT_EQ(session.text(8, 1, 80), repeated("─", 80));
+    EXPECT_TRUE(cell_has(session, 8, 40, U'─', kWhite, kBlack));
+    for (int row = kFirstEditRow; row <= 25; ++row) EXPECT_EQ(session.row_text(row), "");
+    EXPECT_TRUE(cell_has(session, 12, 5, U' ', kWhite, kBlack)) << "blank fill on black";
+    EXPECT_TRUE(shows_colour(session.background(20, 60), kLightGrey, truecolor()))
+        << "the pointer shows its cell in the attribute XOR 0x77";
+}
+
+TEST_P(SpineTest, LeftDragPaintsRightButtonErases) {
+    TerminalSession session(glyphora_options(directory.path(), truecolor()));
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+
+    session.move_mouse(10, 5);
+    session.press_button(terminal_button::kLeft);
+    for (int column = 6; column <= 10; ++column) session.move_mouse(10, column);
+    session.move_mouse(11, 10);
+    session.release_button(terminal_button::kLeft);
+    ASSERT_TRUE(park_pointer(session, 20, 60, 12)) << session.screen_dump();
+    EXPECT_EQ(session.row_text(10), "    ██████");
+    EXPECT_EQ(session.row_text(11), "         █");
+    for (const int column : {5, 6, 7, 8, 9, 10}) {
+        EXPECT_TRUE(cell_has(session, 10, column, U'█', kWhite, kBlack)) << column;
+    }
+
+    session.click(10, 7, terminal_button::kRight);
+    session.move_mouse(20, 60);
+    ASSERT_TRUE(session.wait_until([&] {
+        return session.row_text(10) == "    ██ ███" &&
+               cell_has(session, 10, 7, U' ', kBlack, kBlack);
+    })) << session.screen_dump();
+    for (int row = kFirstEditRow; row <= 25; ++row) {
+        if (row != 10 && row != 11) {
+            EXPECT_EQ(session.row_text(row), "") << "row " << row;
+        }
+    }
+}
+
+TEST_P(SpineTest, PageKeysMoveThePictureUnderTheWindow) {
+    TerminalSession session(glyphora_options(directory.path(), truecolor()));
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    session.click(10, 3, terminal_button::kLeft);  // picture line 2
+    session.click(25, 4, terminal_button::kLeft);  // picture line 17, the window's last
+    ASSERT_TRUE(park_pointer(session, 18, 60, 10)) << session.screen_dump();
+    EXPECT_EQ(session.row_text(10), "  █");
+    EXPECT_EQ(session.row_text(25), "   █");
+
+    session.press_key(VTERM_KEY_PAGEDOWN);
+    ASSERT_TRUE(park_pointer(session, 18, 61, 11)) << session.screen_dump();
+    EXPECT_EQ(session.row_text(9), "  █");
+    EXPECT_EQ(session.row_text(10), "");
+    EXPECT_EQ(session.row_text(24), "   █");
+    EXPECT_EQ(session.row_text(25), "");
+    EXPECT_TRUE(cell_has(session, 9, 3, U'█', kWhite, kBlack));
+
+    session.press_key(VTERM_KEY_PAGEUP);
+    session.press_key(VTERM_KEY_PAGEUP);  // at the picture's start: no further
+    ASSERT_TRUE(park_pointer(session, 18, 62, 10)) << session.screen_dump();
+    EXPECT_EQ(session.row_text(9), "");
+    EXPECT_EQ(session.row_text(10), "  █");
+    EXPECT_EQ(session.row_text(25), "   █");
+}
+
+class SpineSessionTest : public ::testing::Test {
+  protected:
+    glyphora::testing::TemporaryDirectory directory;
+};
+
+TEST_F(SpineSessionTest, MissingTitleImageShowsTheErrorPageAndARightClickRestarts) {
+    glyphora::testing::TemporaryDirectory program_directory;  // a copy without its title image
+    SessionOptions options = glyphora_options(directory.path());
+    const auto program = program_directory.path() / "glyphora";
+    std::filesystem::copy_file(options.program, program);
+    options.program = program;
+    TerminalSession session(std::move(options));
+
+    ASSERT_TRUE(session.wait_for_text(7, 1, "The error-code is: 53 ")) << session.screen_dump();
+    EXPECT_EQ(session.row_text(2), "Some secondz ago, there crashed sumthing in ya system...");
+    EXPECT_EQ(session.row_text(9), "PRESS THE RIGHT MOUSE-BUTTON TO RESTART");
+    EXPECT_EQ(session.row_text(11), "aND rEMEMBER: gLYPHORa pRo nEEDz gLYpHRa.oVl !");
+    ASSERT_TRUE(session.wait_until([&] { return session.mouse_mode() == VTERM_PROP_MOUSE_MOVE; }));
+
+    session.click(15, 40, terminal_button::kRight);
+    ASSERT_TRUE(session.wait_until([&] { return shows_editor(session); })) << session.screen_dump();
+    EXPECT_TRUE(session.running());
+}
+
+TEST_F(SpineSessionTest, SigtermGivesTheTerminalBack) {
+    TerminalSession session(glyphora_options(directory.path()));
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    EXPECT_TRUE(session.alternate_screen());
+    EXPECT_FALSE(session.cursor_visible());
+    EXPECT_EQ(session.terminal_modes().c_lflag & (ICANON | ECHO), 0u) << "raw mode";
+
+    session.send_signal(SIGTERM);
+    ASSERT_TRUE(session.wait_for_exit()) << session.screen_dump();
+    ASSERT_TRUE(WIFSIGNALED(*session.wait_status())) << *session.wait_status();
+    EXPECT_EQ(WTERMSIG(*session.wait_status()), SIGTERM);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_TRUE(session.cursor_visible());
+    EXPECT_EQ(session.mouse_mode(), VTERM_PROP_MOUSE_NONE);
+    EXPECT_GT(session.output().rfind("\033[?1049l"), session.output().rfind("\033[?1049h"));
+    EXPECT_EQ(session.terminal_modes().c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
+}
+
+}  // namespace
+}  // namespace glyphora::e2e
