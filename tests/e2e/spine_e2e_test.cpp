@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/cp437.h"
 #include "e2e/glyphora_screen.h"
@@ -161,6 +164,62 @@ TEST_P(SpineTest, PageKeysMoveThePictureUnderTheWindow) {
     EXPECT_EQ(session.row_text(9), "");
     EXPECT_EQ(session.row_text(10), "  █");
     EXPECT_EQ(session.row_text(25), "   █");
+}
+
+// Bytes no terminal should send, or sends only when something is broken: each kind must be
+// consumed without a crash, a hang or a raw byte on the screen.
+constexpr std::string_view kGarbage[] = {
+    "\xff\xfe\x80\xbf",                          // no UTF-8 at all
+    "\xc0\xaf\xe0\x80\xaf\xed\xa0\x80",          // overlong and surrogate encodings
+    "\xe2\x94",                                  // a character cut short
+    "\x1b[<35;4294967296;99999999999999M",       // motion far beyond the screen
+    "\x1b[<0;99999;99999M\x1b[<0;99999;99999m",  // a click there: the last cell
+    "\x1b[M\xff\xff\xff",                        // X10 report at its largest
+    "\x1b[<0;;M\x1b[<;1;1M\x1b[<1;2;3;4;5M",     // SGR reports with fields missing or extra
+    "\x1b[1;",                                   // cut off, then the next sequence starts
+    "\x1b[?1$p\x1b[>0;1c\x1b[6n",                // replies and queries that are no keys
+    "\x1bO",                                     // SS3 with nothing after it
+    "\x1b",                                      // a lone Escape
+};
+
+TEST_P(SpineTest, TerminalGarbageIsConsumedAndTheEditorPaintsOn) {
+    TerminalSession session(glyphora_options(directory.path(), truecolor()));
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    ASSERT_TRUE(park_pointer(session, 20, 60, 12)) << session.screen_dump();
+    std::vector<std::string> panel;
+    for (int row = 1; row <= 8; ++row) panel.push_back(session.text(row, 1, row == 6 ? 57 : 80));
+    const std::size_t output_before = session.output().size();
+
+    for (const std::string_view bytes : kGarbage) {
+        session.write_raw(bytes);
+        session.pump(std::chrono::milliseconds(50));  // let a timeout pass between them
+    }
+    session.write_raw("\x1b[" + std::string(5000, '9') + "~");  // overlong
+    session.write_raw("\x1b[" + std::string(5000, ';') + "A");
+
+    // The pointer was driven to the last cell, which the click there painted.
+    ASSERT_TRUE(session.wait_for_text(6, 62, " X: 80 ")) << session.screen_dump();
+    ASSERT_TRUE(session.wait_for_text(6, 69, "/ Y: 17 ")) << session.screen_dump();
+    session.click(12, 20, terminal_button::kLeft);
+    ASSERT_TRUE(park_pointer(session, 20, 60, 12)) << session.screen_dump();
+    EXPECT_TRUE(session.running());
+    EXPECT_TRUE(cell_has(session, 12, 20, U'█', kWhite, kBlack));
+    EXPECT_TRUE(cell_has(session, 25, 80, U'█', kWhite, kBlack));
+    for (int row = kFirstEditRow; row <= 25; ++row) {
+        const std::string expected = row == 12   ? std::string(19, ' ') + "█"
+                                     : row == 25 ? std::string(79, ' ') + "█"
+                                                 : "";
+        EXPECT_EQ(session.row_text(row), expected) << "row " << row;
+    }
+    for (int row = 1; row <= 8; ++row) {
+        EXPECT_EQ(session.text(row, 1, row == 6 ? 57 : 80),
+                  panel[static_cast<std::size_t>(row - 1)])
+            << "row " << row;
+    }
+    const std::string_view written = std::string_view(session.output()).substr(output_before);
+    for (const char byte : {'\xff', '\xfe', '\xc0'}) {
+        EXPECT_EQ(written.find(byte), std::string_view::npos) << "a raw byte reached the screen";
+    }
 }
 
 class SpineSessionTest : public ::testing::Test {
