@@ -297,25 +297,32 @@ TEST_F(AreaCopyMode, ThePanelShowsTheModeAndThePointerPosition) {
 }
 
 TEST(AreaCopyModeInTheEditor, TheXKeyCopiesAndStampsUntilTheRightButton) {
-    testing::Scenario s;
-    s.host
-        .keys(" ")  // ends the title screen
-        .keys("1")
-        .click(kLeft, 20, 10)  // paints character 176 in attribute 15
-        .keys("x")
-        .press(kLeft, 19, 9)
-        .move(21, 11)
-        .release()
-        .click(kLeft, 60, 20)
-        .click(kRight, 60, 20)
-        .then([](const Machine& machine) { EXPECT_TRUE(machine.driver.pointer_visible()); });
-    EXPECT_EQ(s.run(), -1);
-    EXPECT_EQ(s.editor.sprite_flag, 0);
-    EXPECT_EQ(s.char_at(61, 21), 176);
-    EXPECT_EQ(s.attr_at(61, 21), 15);
-    EXPECT_EQ(s.char_at(20, 10), 176);
-    EXPECT_EQ(s.screen_text(22), std::string(61, ' ') + "\xb0");  // frame and blanks not kept
-    EXPECT_EQ(s.machine.memory.read_char(61, 21 - 8 + kFirstViewLine), 176);  // stored
+    for (const char* letter : {"x", "X"}) {
+        SCOPED_TRACE(letter);
+        testing::Scenario s;
+        s.host
+            .keys(" ")  // ends the title screen
+            .keys("1")
+            .click(kLeft, 20, 10)  // paints character 176 in attribute 15
+            .keys(letter)
+            .then([&](const Machine&) {
+                EXPECT_EQ(s.screen_text(7).substr(60), ".aCTuaL MoDe:sPRiTe.");
+            })
+            .press(kLeft, 19, 9)
+            .move(21, 11)
+            .release()
+            .click(kLeft, 60, 20)
+            .click(kRight, 60, 20)
+            .then([](const Machine& machine) { EXPECT_TRUE(machine.driver.pointer_visible()); });
+        EXPECT_EQ(s.run(), -1);
+        EXPECT_EQ(s.editor.sprite_flag, 0);
+        EXPECT_EQ(s.screen_text(7).substr(60), ".aCTuaL MoDe:NoRMaL.");
+        EXPECT_EQ(s.char_at(61, 21), 176);
+        EXPECT_EQ(s.attr_at(61, 21), 15);
+        EXPECT_EQ(s.char_at(20, 10), 176);
+        EXPECT_EQ(s.screen_text(22), std::string(61, ' ') + "\xb0");  // frame and blanks not kept
+        EXPECT_EQ(s.machine.memory.read_char(61, 21 - 8 + kFirstViewLine), 176);  // stored
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/keys.h"
 #include "support/scenario.h"
@@ -208,21 +210,59 @@ TEST_F(TextTypingMode, PageUpMovesThePictureUpUnderTheCursorWithinTheViewLimits)
     }
 }
 
-TEST(TextTypingModeInTheEditor, TheTKeyTypesAtTheClickInTheActiveColours) {
-    testing::Scenario s;
-    s.host
-        .keys(" ")  // ends the title screen
-        .keys("t")
-        .click(mouse_button::kLeft, 10, 12)
-        .keys("Hello")
-        .key("\x1b")
-        .then([](const Machine& machine) {
-            EXPECT_FALSE(machine.console.cursor_visible());
-            EXPECT_TRUE(machine.driver.pointer_visible());
-        });
-    EXPECT_EQ(s.run(), -1);
-    EXPECT_EQ(s.screen_text(13), "          Hello");
-    for (int x = 10; x < 15; ++x) EXPECT_EQ(s.attr_at(x, 12), kStartAttribute);
+TEST_F(TextTypingMode, MouseClicksWhileTypingAreIgnored) {
+    s.host.click(mouse_button::kLeft, 30, 15)
+        .keys("a")
+        .click(mouse_button::kRight, 31, 15)
+        .press(mouse_button::kRight, 5, 20)
+        .move(6, 21)
+        .buttons(mouse_button::kLeft | mouse_button::kRight)
+        .release()
+        .click(mouse_button::kLeft, 50, 10)
+        .keys("b")
+        .then([](const Machine& machine) { EXPECT_FALSE(machine.driver.pointer_visible()); });
+    EXPECT_FALSE(run_mode());
+    EXPECT_EQ(s.char_at(30, 15), 'a');
+    EXPECT_EQ(s.char_at(31, 15), 'b');
+    for (const auto& [x, line] : {std::pair{5, 20}, {6, 21}, {50, 10}})
+        EXPECT_EQ(s.char_at(x, line), ' ') << x << "," << line;
+    EXPECT_EQ(cursor_row(), 16);
+    EXPECT_EQ(cursor_column(), 33);
+}
+
+// T in the edit loop, t or T in the panel loop and the TEXT entry of the menu bar. After the
+// panel ways the loops go on with the mouse state the mode left: the word is not painted over.
+TEST(TextTypingModeInTheEditor, EveryWayInTypesAtTheClickInTheActiveColours) {
+    const struct {
+        const char* way;
+        std::function<void(ScriptedHost&)> start;
+    } ways[] = {
+        {"edit loop t", [](ScriptedHost& host) { host.keys("t"); }},
+        {"edit loop T", [](ScriptedHost& host) { host.keys("T"); }},
+        {"panel t", [](ScriptedHost& host) { host.move(40, 4).keys("t"); }},
+        {"panel T", [](ScriptedHost& host) { host.move(40, 4).keys("T"); }},
+        {"TEXT entry, first column",
+         [](ScriptedHost& host) { host.move(7, 0).click(mouse_button::kLeft, 7, 0); }},
+        {"TEXT entry, last column",
+         [](ScriptedHost& host) { host.move(12, 0).click(mouse_button::kLeft, 12, 0); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        testing::Scenario s;
+        s.host.keys(" ");  // ends the title screen
+        way.start(s.host);
+        s.host.click(mouse_button::kLeft, 10, 12)
+            .keys("Hello")
+            .key("\x1b")
+            .then([](const Machine& machine) {
+                EXPECT_FALSE(machine.console.cursor_visible());
+                EXPECT_TRUE(machine.driver.pointer_visible());
+            });
+        EXPECT_EQ(s.run(), -1);
+        EXPECT_EQ(s.screen_text(13), "          Hello");
+        for (int x = 10; x < 15; ++x) EXPECT_EQ(s.attr_at(x, 12), kStartAttribute);
+        EXPECT_EQ(s.screen_text(1).substr(0, 6), " CLEAR");  // the panel is drawn again
+    }
 }
 
 }  // namespace

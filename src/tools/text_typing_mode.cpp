@@ -98,6 +98,9 @@ void text_typing_mode(Editor& editor) {
         if (key == std::string(1, static_cast<char>(kEscape))) {
             machine.console.set_cursor(std::nullopt, std::nullopt, false);
             draw_panel(editor);
+            // The callers act on the last status read. Left as the click that placed the
+            // cursor, it would look like a held left button and paint over the typed text.
+            mouse_status(machine);
             return;
         }
         if (is_extended(key))
