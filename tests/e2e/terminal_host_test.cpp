@@ -6,6 +6,8 @@
 #include <csignal>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "e2e/glyphora_screen.h"
 #include "e2e/terminal_session.h"
@@ -15,6 +17,7 @@ namespace glyphora::e2e {
 namespace {
 
 constexpr tcflag_t kCookedFlags = ICANON | ECHO | ISIG;
+constexpr int kReadoutRow = 6;
 
 bool terminal_is_normal(const TerminalSession& session) {
     return !session.alternate_screen() && session.cursor_visible() &&
@@ -56,7 +59,8 @@ TEST_F(TerminalHostTest, QuittingLeavesTheFarewellOnTheNormalScreen) {
 }
 
 TEST_F(TerminalHostTest, TerminatingSignalsRestoreTheTerminalAndEndByTheSignal) {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // SIGABRT takes the emergency path of a crash.
+    for (int signal : {SIGTERM, SIGINT, SIGQUIT, SIGHUP, SIGABRT}) {
         auto session = start();
         ASSERT_TRUE(open_editor(session)) << session.screen_dump();
         session.send_signal(signal);
@@ -136,28 +140,36 @@ TEST_F(TerminalHostTest, ATooSmallTerminalAsksToBeEnlargedAndThePictureComesBack
 TEST_F(TerminalHostTest, GarbageFromTheTerminalNeitherCrashesNorReachesTheScreen) {
     auto session = start(false);
     ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    std::vector<std::string> before;
+    for (int row = 1; row <= 25; ++row) before.push_back(session.row_text(row));
+
+    // Broken, truncated and overlong sequences, huge coordinates, invalid UTF-8. Stray digits
+    // pick shades and the pointer moves, but no command or dialog starts: the editor must look
+    // as before, but for the pointer's readout.
+    constexpr std::string_view kPieces[] = {
+        "\033[",   "\033O",   "\033[<", ";",    "9999999999999", "\033[<35;99999;99999M",
+        "\033[M",  "\033[<3", "\xC3",   "\xFF", "\x80",          "\xE2\x96",
+        "\033[1;", "\0",      "~",      "\033", "\033[?",        "\033[M\xff\xff\xff"};
     std::mt19937 random(7);
     std::string garbage;
     for (int i = 0; i < 20000; ++i) {
-        // Mostly escape-sequence material, so that sequences start, break and run long.
-        constexpr std::string_view kPieces[] = {"\033",       "[", "<",    "M",    ";",
-                                                "9999999999", "O", "\xC3", "\xFF", "\x80",
-                                                "~",          "1", "m",    "\0"};
-        garbage += random() % 4 == 0 ? std::string(1, static_cast<char>(random()))
+        garbage += random() % 4 == 0 ? std::string(1, static_cast<char>(0x80 | random()))
                                      : std::string(kPieces[random() % std::size(kPieces)]);
     }
     session.write_raw(garbage);
-    session.write_raw("\033[<0;1;30m\033\033");  // any button down is released
-    session.pump(std::chrono::milliseconds{200});
+    while (session.pump(std::chrono::milliseconds{300})) {
+    }
     ASSERT_TRUE(session.running()) << session.screen_dump();
-
-    // Whatever the garbage did as keys and clicks, the program still answers and the terminal
-    // shows only what it drew: no escape sequence of the garbage took effect.
+    for (int row = 1; row <= 25; ++row) {
+        if (row == kReadoutRow) continue;
+        EXPECT_EQ(session.row_text(row), before[static_cast<std::size_t>(row - 1)]) << row;
+    }
     EXPECT_TRUE(session.alternate_screen());
-    EXPECT_EQ(session.rows(), 25);
-    session.send_signal(SIGTERM);
-    ASSERT_TRUE(session.wait_for_exit());
-    EXPECT_EQ(WTERMSIG(*session.wait_status()), SIGTERM);
+    EXPECT_EQ(session.mouse_mode(), VTERM_PROP_MOUSE_MOVE);
+
+    session.click(kFirstEditRow + 4, 3, terminal_button::kLeft);  // still painting
+    EXPECT_TRUE(session.wait_until([&] { return session.glyph(kFirstEditRow + 4, 3) != U' '; }))
+        << session.screen_dump();
 }
 
 }  // namespace
