@@ -1,5 +1,7 @@
 #include "files/ansi_export.h"
 
+#include <array>
+
 #include "editor/editor.h"
 #include "files/save_dialog.h"
 
@@ -31,16 +33,19 @@ std::string ansi_escape_sequence(int attribute) {
 }
 
 FileBytes ansi_file_bytes(const DisplayMemory& memory, SaveRange range) {
+    std::array<std::string, 256> sequences;
+    for (int attribute = 0; attribute < 256; ++attribute)
+        sequences[attribute] = ansi_escape_sequence(attribute);
     const int start = DisplayMemory::offset_of(0, display_line_of(range.first));
     const int end = DisplayMemory::offset_of(0, display_line_of(range.last) + 1);
+    const auto bytes = memory.bytes();
     FileBytes out;
-    out.reserve(static_cast<std::size_t>(end - start));
+    out.reserve(static_cast<std::size_t>(end - start) / 2 * 13);  // a sequence at every cell
     for (int offset = start; offset < end; offset += 2) {
-        const int attribute = memory.byte(offset + 1);
+        const std::uint8_t attribute = bytes[offset + 1];
         // The first cell always states its colours, so the file never depends on the viewer's.
-        if (offset == start || attribute != memory.byte(offset - 1))
-            append(out, ansi_escape_sequence(attribute));
-        out.push_back(memory.byte(offset));
+        if (offset == start || attribute != bytes[offset - 1]) append(out, sequences[attribute]);
+        out.push_back(bytes[offset]);
     }
     return out;
 }

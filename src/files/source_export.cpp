@@ -1,9 +1,7 @@
 #include "files/source_export.h"
 
 #include <array>
-#include <cstdio>
 
-#include "core/console.h"
 #include "editor/editor.h"
 #include "files/save_dialog.h"
 
@@ -27,9 +25,15 @@ constexpr std::array<SpecialCharacter, 5> kCSpecials{
 constexpr std::array<SpecialCharacter, 5> kPascalSpecials{
     {{0, "#0"}, {10, "#10"}, {13, "#13"}, {26, "#26"}, {kApostrophe, "''''"}}};
 
-template <std::size_t N>
-void append_character(std::string& out, int character,
-                      const std::array<SpecialCharacter, N>& specials) {
+// The digits of a byte value, without leading zeros.
+void append_decimal(std::string& out, int value) {
+    if (value >= 100) out += static_cast<char>('0' + value / 100);
+    if (value >= 10) out += static_cast<char>('0' + value / 10 % 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+template <const auto& specials>
+void append_character(std::string& out, int character) {
     for (const SpecialCharacter& special : specials) {
         if (special.character == character) {
             out += special.form;
@@ -41,44 +45,57 @@ void append_character(std::string& out, int character,
     out += kApostrophe;
 }
 
-void append_assembler_item(std::string& out, int character, int attribute) {
-    append_character(out, character, kAssemblerSpecials);
-    out += ',';
-    out += number_text(attribute);
+// The rest of an item after its character element.
+void append_assembler_attribute(std::string& out, int attribute) {
+    out += ", ";  // the console's number form: blank, digits, blank
+    append_decimal(out, attribute);
+    out += ' ';
 }
 
-void append_c_item(std::string& out, int character, int attribute) {
-    append_character(out, character, kCSpecials);
-    std::array<char, 8> hex{};
-    std::snprintf(hex.data(), hex.size(), ",0x%02X", attribute & 0xFF);
-    out += hex.data();
+void append_c_attribute(std::string& out, int attribute) {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    out += ",0x";
+    out += kHexDigits[(attribute >> 4) & 0xF];
+    out += kHexDigits[attribute & 0xF];
 }
 
-void append_pascal_item(std::string& out, int character, int attribute) {
-    append_character(out, character, kPascalSpecials);
+void append_pascal_attribute(std::string& out, int attribute) {
     out += ", #";
-    out += std::to_string(attribute);
+    append_decimal(out, attribute);
     out += ' ';
 }
 
 struct SourceLayout {
     int group_size;
     std::string_view group_end;  // separator after the last item of a group
-    void (*append_item)(std::string& out, int character, int attribute);
+    void (*append_character)(std::string& out, int character);
+    void (*append_attribute)(std::string& out, int attribute);
 };
 
-constexpr SourceLayout kAssembler{8, "\r\nDB ", append_assembler_item};
-constexpr SourceLayout kC{8, ",\r\n", append_c_item};
-constexpr SourceLayout kPascal{6, ",\r\n", append_pascal_item};
+constexpr SourceLayout kAssembler{8, "\r\nDB ", append_character<kAssemblerSpecials>,
+                                  append_assembler_attribute};
+constexpr SourceLayout kC{8, ",\r\n", append_character<kCSpecials>, append_c_attribute};
+constexpr SourceLayout kPascal{6, ",\r\n", append_character<kPascalSpecials>,
+                               append_pascal_attribute};
 
 // The items of the range; the last one is followed by nothing.
 void append_items(std::string& out, const DisplayMemory& memory, SaveRange range,
                   const SourceLayout& layout) {
+    // Both halves of an item depend on one byte each: build their 256 texts once.
+    std::array<std::string, 256> characters;
+    std::array<std::string, 256> attributes;
+    for (int value = 0; value < 256; ++value) {
+        layout.append_character(characters[value], value);
+        layout.append_attribute(attributes[value], value);
+    }
     const int start = DisplayMemory::offset_of(0, display_line_of(range.first));
     const int end = DisplayMemory::offset_of(0, display_line_of(range.last) + 1);
+    const auto bytes = memory.bytes();
+    out.reserve(out.size() + static_cast<std::size_t>(end - start) / 2 * 12);
     int n = 1;
     for (int offset = start; offset < end; offset += 2, ++n) {
-        layout.append_item(out, memory.byte(offset), memory.byte(offset + 1));
+        out += characters[bytes[offset]];
+        out += attributes[bytes[offset + 1]];
         if (offset + 2 == end) break;
         if (n % layout.group_size != 0)
             out += ',';
