@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,18 +36,58 @@ constexpr int kDarkGrey = 8;
            << ", expected display colour " << colour;
 }
 
-std::string repeated(std::string_view glyph, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += glyph;
-    return text;
-}
-
 // Moves the pointer onto a cell of the edit window and waits until the readout shows it: by
 // then every input sent before has been handled.
 bool park_pointer(TerminalSession& session, int row, int column, int picture_line) {
     session.move_mouse(row, column);
     return session.wait_for_text(6, 62, " X: " + std::to_string(column) + " ") &&
            session.wait_for_text(6, 69, "/ Y: " + std::to_string(picture_line) + " ");
+}
+
+struct PanelCell {
+    char32_t glyph = U' ';
+    int foreground = kWhite;  // on black
+};
+using PanelRows = std::array<std::array<PanelCell, 80>, 7>;
+
+// Screen rows 2-8 of the panel of the starting editor, with `readout` at row 6, column 62.
+PanelRows panel_below_the_menu(std::string_view readout) {
+    PanelRows rows{};
+    const auto put_codes = [&](int row, int column, int first, int last) {
+        for (int code = first; code <= last; ++code, ++column) {
+            rows[static_cast<std::size_t>(row - 2)][static_cast<std::size_t>(column - 1)].glyph =
+                code == 0 ? U' ' : cp437_to_unicode(static_cast<std::uint8_t>(code));
+        }
+    };
+    const auto put_text = [&](int row, int column, std::u32string_view text) {
+        for (const char32_t glyph : text) {
+            rows[static_cast<std::size_t>(row - 2)][static_cast<std::size_t>(column++ - 1)].glyph =
+                glyph;
+        }
+    };
+    for (const int row : {2, 3}) {
+        for (int column = 1; column <= 32; ++column) {
+            rows[static_cast<std::size_t>(row - 2)][static_cast<std::size_t>(column - 1)] = {
+                U'█', (column - 1) / 2};
+        }
+    }
+    put_codes(2, 33, 0, 47);
+    put_codes(3, 33, 58, 64);
+    put_codes(3, 40, 91, 96);
+    put_codes(3, 46, 123, 157);
+    put_text(4, 1, U"┌───┬──┐ ╔═══╦══╗ ╒═══╤══╕ ╓───╥──╖");
+    put_codes(4, 37, 158, 175);
+    put_codes(4, 55, 220, 245);
+    put_text(5, 1, U"├───┼──┤ ╠═══╬══╣ ╞═══╪══╡ ╟───╫──╢");
+    put_codes(5, 37, 246, 255);
+    put_text(6, 1, U"│   │  │ ║   ║  ║ │   │  │ ║   ║  ║");
+    put_text(7, 1, U"└───┴──┘ ╚═══╩══╝ ╘═══╧══╛ ╙───╨──╜");
+    for (const int row : {6, 7}) put_text(row, 46, U"░░░▒▒▒▓▓▓███");
+    std::u32string readout_glyphs(readout.begin(), readout.end());
+    put_text(6, 62, readout_glyphs);
+    put_text(7, 61, U".aCTuaL MoDe:NoRMaL.");
+    put_text(8, 1, std::u32string(80, U'─'));
+    return rows;
 }
 
 class SpineTest : public ::testing::TestWithParam<bool> {
@@ -55,7 +97,7 @@ class SpineTest : public ::testing::TestWithParam<bool> {
     bool cell_has(const TerminalSession& session, int row, int column, char32_t glyph,
                   int foreground, int background) const {
         return session.glyph(row, column) == glyph &&
-               (glyph == U' ' ||
+               (glyph == U' ' || glyph == U'\u00A0' ||
                 shows_colour(session.foreground(row, column), foreground, truecolor())) &&
                shows_colour(session.background(row, column), background, truecolor());
     }
@@ -85,27 +127,17 @@ TEST_P(SpineTest, TitleScreenThenAKeyOpensTheEmptyEditorWithItsPanel) {
         EXPECT_TRUE(cell_has(session, 1, column, session.glyph(1, column), kDarkGrey, kLightGrey))
             << "menu bar column " << column;
     }
-    for (int swatch = 0; swatch < 16; ++swatch) {
-        for (const int row : {2, 3}) {
-            for (const int column : {2 * swatch + 1, 2 * swatch + 2}) {
-                EXPECT_EQ(session.glyph(row, column), U'█') << row << "," << column;
-                EXPECT_TRUE(shows_colour(session.foreground(row, column), swatch, truecolor()))
-                    << "swatch " << swatch << " at " << row << "," << column;
-            }
+    // Rows 2-8 as the panel's layout has them, glyph and colour of every cell.
+    const auto expected = panel_below_the_menu(" X: 60 / Y: 12 ");
+    for (int row = 2; row <= 8; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const PanelCell& cell =
+                expected[static_cast<std::size_t>(row - 2)][static_cast<std::size_t>(column - 1)];
+            EXPECT_TRUE(cell_has(session, row, column, cell.glyph, cell.foreground, kBlack))
+                << "row " << row << " column " << column << " shows U+" << std::hex
+                << static_cast<std::uint32_t>(session.glyph(row, column));
         }
     }
-    // Control codes of the character palette arrive as their glyphs, never raw.
-    for (int code = 1; code < 48; ++code) {
-        EXPECT_EQ(session.glyph(2, 33 + code), cp437_to_unicode(static_cast<std::uint8_t>(code)))
-            << "code " << code;
-    }
-    EXPECT_EQ(session.glyph(3, 50), U'⌂');  // code 127
-    EXPECT_EQ(session.text(4, 1, 35), "┌───┬──┐ ╔═══╦══╗ ╒═══╤══╕ ╓───╥──╖");
-    EXPECT_EQ(session.text(6, 46, 12), "░░░▒▒▒▓▓▓███");
-    EXPECT_TRUE(cell_has(session, 7, 57, U'█', kWhite, kBlack));
-    EXPECT_EQ(session.text(7, 61, 20), ".aCTuaL MoDe:NoRMaL.");
-    EXPECT_EQ(session.text(8, 1, 80), repeated("─", 80));
-    EXPECT_TRUE(cell_has(session, 8, 40, U'─', kWhite, kBlack));
     for (int row = kFirstEditRow; row <= 25; ++row) EXPECT_EQ(session.row_text(row), "");
     EXPECT_TRUE(cell_has(session, 12, 5, U' ', kWhite, kBlack)) << "blank fill on black";
     EXPECT_TRUE(shows_colour(session.background(20, 60), kLightGrey, truecolor()))
