@@ -122,6 +122,21 @@ TEST_F(TerminalHostTest, TheShellGetsANormalTerminalAndTheEditorComesBackIntact)
     EXPECT_FALSE(std::filesystem::exists(directory.path() / "GLYPHRA.TMP"));
 }
 
+TEST_F(TerminalHostTest, AShellThatCannotStartShowsFailureFiveAndTheTerminalIsTheEditorsAgain) {
+    SessionOptions options = glyphora_options(directory.path());
+    options.environment.emplace_back("SHELL", (directory.path() / "no-such-shell").string());
+    TerminalSession session(std::move(options));
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    session.type("d");
+    ASSERT_TRUE(session.wait_until([&] {
+        return session.alternate_screen() && session.row_text(7) == "The error-code is: 5";
+    })) << session.screen_dump();
+    EXPECT_EQ(session.mouse_mode(), VTERM_PROP_MOUSE_MOVE);
+    EXPECT_EQ(session.terminal_modes().c_lflag & kCookedFlags, 0u);
+    session.click(12, 40, terminal_button::kRight);
+    EXPECT_TRUE(session.wait_until([&] { return shows_editor(session); })) << session.screen_dump();
+}
+
 TEST_F(TerminalHostTest, ATooSmallTerminalAsksToBeEnlargedAndThePictureComesBack) {
     auto session = start();
     ASSERT_TRUE(open_editor(session)) << session.screen_dump();
@@ -131,10 +146,16 @@ TEST_F(TerminalHostTest, ATooSmallTerminalAsksToBeEnlargedAndThePictureComesBack
     ASSERT_TRUE(session.wait_until([&] {
         return session.row_text(1) == "Please make the terminal at least 80 x 25.";
     })) << session.screen_dump();
+    session.click(kFirstEditRow + 5, 9, terminal_button::kLeft);  // nothing is done blind
+    session.type("q");
+    session.pump(std::chrono::milliseconds{100});
     session.resize(25, 80);
     ASSERT_TRUE(session.wait_until([&] {
         return shows_editor(session) && session.glyph(kFirstEditRow + 3, 7) == U'█';
     })) << session.screen_dump();
+    session.pump(std::chrono::milliseconds{100});
+    EXPECT_EQ(session.glyph(kFirstEditRow + 5, 9), U' ');
+    EXPECT_TRUE(shows_editor(session)) << session.screen_dump();
 }
 
 TEST_F(TerminalHostTest, GarbageFromTheTerminalNeitherCrashesNorReachesTheScreen) {

@@ -48,12 +48,36 @@ TerminalHost::TerminalHost()
 
 void TerminalHost::enter_terminal() {
     tty_.enter();
-    const TerminalSize size = tty_.size();
-    renderer_.resize(size.columns, size.rows);
+    measure();
+}
+
+void TerminalHost::measure() {
+    size_ = tty_.size();
+    renderer_.resize(size_.columns, size_.rows);
+    if (!too_small() && unseen_mouse_) {
+        pending_.push_back(*unseen_mouse_);  // where the mouse is now, buttons included
+        unseen_mouse_.reset();
+    }
+}
+
+bool TerminalHost::too_small() const {
+    return draws_ && (size_.columns < kColumns || size_.rows < kScreenLines);
+}
+
+void TerminalHost::take_events(std::deque<InputEvent>& queue) {
+    for (InputEvent& event : pending_) {
+        if (!too_small()) {
+            queue.push_back(std::move(event));
+        } else if (const auto* report = std::get_if<MouseEvent>(&event)) {
+            unseen_mouse_ = *report;  // nothing is done blind; the last report counts later
+        }
+    }
+    pending_.clear();
 }
 
 void TerminalHost::wait_for_input(const Machine& machine, std::deque<InputEvent>& queue) {
-    if (!read_input(queue)) input_ended();
+    if (!read_input()) input_ended();
+    take_events(queue);
     if (!queue.empty() && Clock::now() - last_present_ < kLongestUnshown) return;
     present(machine);
     while (queue.empty()) {
@@ -82,13 +106,14 @@ void TerminalHost::await(std::deque<InputEvent>& queue) {
     const int ready = poll(fds, 2, poll_timeout(Clock::now()));
     if (ready < 0) return;  // interrupted: the relay has the signal
     if (fds[0].revents != 0) handle_signals();
-    if (fds[1].revents != 0 && !read_input(queue)) input_ended();
+    if (fds[1].revents != 0 && !read_input()) input_ended();
     if (decoder_.waiting_for_timeout() && Clock::now() - last_input_ >= kEscapeTimeout) {
-        decoder_.timeout(queue);
+        decoder_.timeout(pending_);
     }
+    take_events(queue);
 }
 
-bool TerminalHost::read_input(std::deque<InputEvent>& queue) {
+bool TerminalHost::read_input() {
     char bytes[4096];
     for (;;) {
         pollfd input{tty_.input_fd(), POLLIN, 0};
@@ -99,7 +124,7 @@ bool TerminalHost::read_input(std::deque<InputEvent>& queue) {
         if (count < 0) return errno == EINTR || errno == EAGAIN;
         if (count == 0) return !hung_up && tty_.active();  // a raw terminal reads nothing
         last_input_ = Clock::now();
-        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), queue);
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), pending_);
         if (static_cast<std::size_t>(count) < sizeof bytes) return true;
     }
 }
@@ -110,10 +135,7 @@ void TerminalHost::handle_signals() {
         for (int signal : signals) {
             switch (signal) {
                 case SIGWINCH:
-                    if (draws_) {
-                        const TerminalSize size = tty_.size();
-                        renderer_.resize(size.columns, size.rows);
-                    }
+                    if (draws_) measure();
                     break;
                 case SIGTSTP:
                     suspend();
@@ -122,8 +144,7 @@ void TerminalHost::handle_signals() {
                 case SIGCONT:
                     if (!resumed && tty_.active()) {
                         tty_.reapply();
-                        const TerminalSize size = tty_.size();
-                        renderer_.resize(size.columns, size.rows);
+                        measure();
                     }
                     resumed = false;
                     break;

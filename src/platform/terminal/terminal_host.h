@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 
 #include "core/display_memory.h"
 #include "core/host.h"
@@ -34,9 +35,13 @@ class TerminalHost : public Host {
     using Clock = std::chrono::steady_clock;
 
     void enter_terminal();
+    void measure();  // the terminal's size, and a full redraw
+    bool too_small() const;
+    // Decoded events go to the program's queue, but not while the screen cannot be shown.
+    void take_events(std::deque<InputEvent>& queue);
     void present(const Machine& machine);
     void await(std::deque<InputEvent>& queue);
-    bool read_input(std::deque<InputEvent>& queue);  // false once the input has ended
+    bool read_input();  // decodes what is there; false once the input has ended
     void handle_signals();
     void suspend();
     [[noreturn]] void end_by(int signal);
@@ -50,6 +55,9 @@ class TerminalHost : public Host {
     Tty tty_;
     InputDecoder decoder_;
     Renderer renderer_;
+    TerminalSize size_;
+    std::deque<InputEvent> pending_;
+    std::optional<MouseEvent> unseen_mouse_;
     Clock::time_point started_ = Clock::now();
     Clock::time_point last_input_ = started_;
     Clock::time_point last_present_ = started_;
