@@ -120,6 +120,23 @@ TEST(Console, OutOfRangeValuesFailWithCodeFive) {
     EXPECT_NO_THROW(console.set_colours(31, 15, 15));
 }
 
+TEST(Console, TheModeSwitchBlanksAllOfDisplayMemoryAndResetsTheConsole) {
+    DisplayMemory memory;
+    memory.put_cell(79, 199, 'Q', 0x4E);
+    Console console(memory);
+    console.set_colours(12, 1);
+    console.set_cursor(9, 9, false);
+    console.set_text_mode();
+    for (int offset = 0; offset < kDisplayBytes; offset += 2) {
+        ASSERT_EQ(memory.byte(offset), ' ') << offset;
+        ASSERT_EQ(memory.byte(offset + 1), 7) << offset;
+    }
+    EXPECT_EQ(console.attribute(), 7);
+    EXPECT_EQ(console.cursor_row(), 1);
+    EXPECT_EQ(console.cursor_column(), 1);
+    EXPECT_TRUE(console.cursor_visible());
+}
+
 TEST(Console, ClearScreenBlanksAllRowsInTheCurrentAttribute) {
     DisplayMemory memory;
     memory.put_cell(0, 25, 'K', 1);  // below the screen: untouched

@@ -66,8 +66,14 @@ TEST_F(MissingTitle, OnlyTheRightButtonAloneRestarts) {
     EXPECT_TRUE(editor_shown(scenario.machine));
     EXPECT_TRUE(scenario.machine.driver.pointer_visible());
     EXPECT_EQ(scenario.editor.view.line, 50);
-    // the window is reloaded from the store, not left with the page's text
-    EXPECT_EQ(scenario.screen_text(9), "");
+    // the window is reloaded from the store, not left with the page's text; without the blank
+    // fill the picture holds what the mode switch left: blanks in grey on black
+    for (int line = 8; line < 25; ++line) {
+        for (int x = 0; x < 80; ++x) {
+            ASSERT_EQ(scenario.char_at(x, line), ' ') << x << "," << line;
+            ASSERT_EQ(scenario.attr_at(x, line), 7) << x << "," << line;
+        }
+    }
 }
 
 TEST_F(MissingTitle, AKeyTypedOnThePageIsHandledAfterTheRestart) {

@@ -6,7 +6,13 @@
 
 namespace glyphora {
 
+namespace {
+constexpr int kModeSwitchAttribute = 7;  // grey on black, the start colours
+}  // namespace
+
+// Like the PC's mode switch, which blanks all of the adapter's memory in grey on black.
 void Console::set_text_mode() {
+    memory_.fill_cells(0, ' ', kModeSwitchAttribute);
     row_ = 1;
     column_ = 1;
     cursor_visible_ = true;
