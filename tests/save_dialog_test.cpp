@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/input_event.h"
 #include "core/keys.h"
 #include "editor/panel.h"
 #include "save_dialog_fixture.h"
@@ -55,7 +56,8 @@ TEST_F(SaveDialog, FormatMenuAndEscape) {
             EXPECT_EQ(text_at(14, 6, 60), std::string(60, ' '));
             EXPECT_FALSE(m.console.cursor_visible());
         })
-        // Keys outside the menu do nothing.
+        // Keys outside the menu do nothing, and the mouse is not read.
+        .click(mouse_button::kLeft, 6, 5)
         .extended(scan_code::kUp)
         .extended(scan_code::kF1)
         .extended(30)  // Alt+A
