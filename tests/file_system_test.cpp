@@ -232,16 +232,11 @@ TEST_F(FileSystemTest, DevicesAreNotOpenedAsFiles) {
     EXPECT_EQ(failure_of([&] { files.open_for_reading(at("pipe.dmp").string()); }), 75);
 }
 
-TEST_F(FileSystemTest, DeleteAndCreatingOpen) {
+TEST_F(FileSystemTest, DeletingAFile) {
     EXPECT_EQ(failure_of([&] { files.delete_file("NONE.DMP"); }), 53);
     EXPECT_EQ(failure_of([&] { files.delete_file("SUB"); }), 75);
     files.delete_file("PIC.DMP");
     EXPECT_FALSE(fs::exists(at("pic.dmp")));
-
-    EXPECT_EQ(files.open_creating("made.asc").size(), 0u);
-    EXPECT_TRUE(fs::is_regular_file(at("made.asc")));
-    EXPECT_EQ(contents(files.open_creating("PLAIN.TXT")), "plain");
-    EXPECT_EQ(failure_of([&] { files.open_creating("NOPE\\X.ASC"); }), 76);
 }
 
 TEST_F(FileSystemTest, BytesAreReadByPositionAndInBlocks) {

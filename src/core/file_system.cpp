@@ -152,18 +152,6 @@ InputFile FileSystem::open_for_reading(std::string_view name) const {
     return open_path(resolved.existing->real_path);
 }
 
-InputFile FileSystem::open_creating(std::string_view name) const {
-    const auto resolved = resolve_file_name(directory_, name);
-    if (resolved.existing) {
-        if (resolved.existing->is_directory) throw Failure(failure_code::kPathFileAccessError);
-        return open_path(resolved.existing->real_path);
-    }
-    const auto path = resolved.path();
-    Descriptor created(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
-    if (created.get() < 0) fail_with_errno(errno, MissingMeans::kPathNotFound);
-    return open_path(path);
-}
-
 void FileSystem::write_file(std::string_view name, std::span<const std::uint8_t> bytes) const {
     write_file(name, {bytes});
 }

@@ -72,9 +72,6 @@ class FileSystem {
     // a directory (or a device) with 75, a file locked by another process with 70.
     InputFile open_for_reading(std::string_view name) const;
 
-    // The same, but a missing file is first created empty (the ASCII import's open).
-    InputFile open_creating(std::string_view name) const;
-
     // Creates or replaces the file with exactly these bytes, through a temporary file that
     // is renamed over the target, so a failed write keeps the previous file and leaves no
     // partial one. A replaced file keeps its mode; a read-only one is refused with 75.
