@@ -71,6 +71,35 @@ TEST(NumberEntry, BackspaceRemovesTheLastCharacter) {
     EXPECT_EQ(s.screen_text(2), ">12");
 }
 
+TEST(TextEntry, BackspaceAtTheRowEndRemovesTheCharacterInColumnEighty) {
+    const struct {
+        int typed;          // characters typed after the one-character prompt
+        const char* after;  // typed after one Backspace
+        const char* row2;
+        const char* row3;
+    } cases[] = {
+        {79, "B", "B", ""},   // the cursor stood behind column 80
+        {80, "B", "A", "B"},  // the last character was wrapped to column 1 of row 3
+        {80, "", "A", ""},
+    };
+    for (const auto& c : cases) {
+        Scenario s;
+        s.host.keys(std::string(static_cast<std::size_t>(c.typed), 'A'))
+            .key(std::string(1, kBackspace))
+            .keys(c.after)
+            .keys("\r");
+        s.machine.console.set_cursor(2, 1);
+        const std::string text = text_entry(s.machine, ">");
+        EXPECT_EQ(text, std::string(static_cast<std::size_t>(c.typed - 1), 'A') + c.after)
+            << c.typed;
+        const std::string row2 = s.screen_text(2);
+        ASSERT_EQ(row2.size(), 80u) << c.typed;
+        EXPECT_EQ(row2.substr(0, 79), ">" + std::string(78, 'A')) << c.typed;
+        EXPECT_EQ(row2.substr(79), c.row2) << c.typed;
+        EXPECT_EQ(s.screen_text(3), c.row3) << c.typed;
+    }
+}
+
 TEST(NumberEntry, AVeryLongLineIsRefusedWithoutHarm) {
     Scenario s;
     s.host.keys(std::string(2000, '9')).keys("\r").keys("1\r");

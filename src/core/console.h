@@ -36,6 +36,8 @@ class Console {
     int screen_char(int row, int column) const;
     int cursor_column() const { return column_ > kColumns ? kColumns : column_; }
     int cursor_row() const { return row_; }
+    // After a character in column 80 the cursor stands behind the row until the next output.
+    bool behind_row() const { return column_ > kColumns; }
     bool cursor_visible() const { return cursor_visible_; }
     std::uint8_t attribute() const;
     int border() const { return border_; }

@@ -30,9 +30,13 @@ std::string read_line(Machine& machine, std::string_view prompt) {
         if (code == kBackspace) {
             if (line.empty()) continue;
             line.pop_back();
+            // The cell of the last echoed character: behind the row it is column 80, at
+            // column 1 it is column 80 of the row above.
             int row = console.cursor_row();
             int column = console.cursor_column();
-            if (console.cursor_column() == 1 && row > 1) {
+            if (console.behind_row()) {
+                column = Console::kColumns;
+            } else if (column == 1 && row > 1) {
                 --row;
                 column = Console::kColumns;
             } else if (column > 1) {
