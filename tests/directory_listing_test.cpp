@@ -141,6 +141,21 @@ TEST(DirectoryListing, ShowsTheAbsoluteDirectoryAndTheRealFreeSpace) {
     EXPECT_GE(shown + kOthersWriting, real);
 }
 
+TEST(DirectoryListing, InADeepDirectoryTheEntriesStillStartOnTheRowAfterTheDirectoryLine) {
+    testing::TemporaryDirectory directory;
+    auto deep = directory.path();
+    for (int n = 0; n < 5; ++n) deep /= "a_rather_long_directory_name";
+    std::filesystem::create_directories(deep);
+    testing::write_bytes(deep / "pic.dmp", "x");
+    DisplayMemory memory;
+    Console console(memory);
+    console.clear_screen();
+    console.set_cursor(3, 1);
+    write_directory_listing(console, FileSystem(deep), "*.DMP");
+    EXPECT_EQ(screen_text(console, 3, 1, 6), "C:\\...");
+    EXPECT_EQ(screen_text(console, 4, 1, 18), "PIC     .DMP      ");
+}
+
 TEST(DirectoryListing, TheOrderAndTheAliasesDoNotDependOnTheOrderOfCreation) {
     const std::vector<std::string> names = {"zeta.dmp",       "Alpha.dmp", "longname_b.dmp",
                                             "longname_a.dmp", "ALPHA.DMP", "m.dmp"};

@@ -172,6 +172,27 @@ TEST(DirectoryLine, ShowsTheFullPathInDosForm) {
     EXPECT_GT(FileSystem("/").free_bytes(), 0u);
 }
 
+TEST(DirectoryLine, ADeepPathIsShortenedFromTheFrontToOneRow) {
+    const std::string part(20, 'd');  // each component "\DDDD...": 21 characters
+    const std::string upper(20, 'D');
+    const struct {
+        std::string directory;
+        std::string line;
+    } cases[] = {
+        // 2 + 3 * 21 + 15 = 80 characters: still the whole path
+        {"/" + part + "/" + part + "/" + part + "/" + std::string(14, 'e'),
+         "C:\\" + upper + "\\" + upper + "\\" + upper + "\\" + std::string(14, 'E')},
+        {"/" + part + "/" + part + "/" + part + "/" + std::string(15, 'e'),
+         "C:\\...\\" + upper + "\\" + upper + "\\" + std::string(15, 'E')},
+        {"/a/" + std::string(100, 'x'), "C:\\..." + std::string(74, 'X')},
+    };
+    for (const auto& c : cases) {
+        const std::string line = FileSystem(c.directory).directory_line();
+        EXPECT_EQ(line, c.line);
+        EXPECT_LE(line.size(), 80u);
+    }
+}
+
 TEST_F(FileSystemTest, AFailedWriteKeepsThePreviousFileAndLeavesNoPartialFile) {
     const auto before = host_names(directory.path());
     rlimit old_limit{};

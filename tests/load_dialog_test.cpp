@@ -34,6 +34,17 @@ TEST(LoadDialog, FormatMenuIgnoresOtherKeysAndEscapeLeavesThePictureAsItWas) {
     s.machine.memory.put_cell(5, 10, 'Q', 0x1E);  // painted into the edit window, not yet stored
     s.host
         .then([](const Machine& m) {
+            // The frame: rows 2-8, columns 4-52, in 0x0F, its interior blanked.
+            EXPECT_EQ(row_text(m, 2, 4, 49), "\xDA" + std::string(47, '\xC4') + "\xBF");
+            EXPECT_EQ(row_text(m, 8, 4, 49), "\xC0" + std::string(47, '\xC4') + "\xD9");
+            for (int row = 3; row <= 7; ++row) {
+                EXPECT_EQ(m.console.screen_char(row, 4), 179) << row;
+                EXPECT_EQ(m.console.screen_char(row, 52), 179) << row;
+            }
+            EXPECT_EQ(row_text(m, 4, 5, 47), std::string(47, ' '));
+            EXPECT_EQ(row_text(m, 6, 5, 47), std::string(47, ' '));
+            for (int column : {4, 28, 52}) EXPECT_EQ(attr_at(m, 2, column), 0x0F) << column;
+            EXPECT_EQ(attr_at(m, 8, 52), 0x0F);
             EXPECT_EQ(row_text(m, 3, 5, 46), " ENTER THE FORMAT OF THE FILE YOU WANT TO LOAD");
             EXPECT_EQ(attr_at(m, 3, 6), 0x0D);
             EXPECT_EQ(row_text(m, 5, 6, 42), "    DMP,   BANNER,    ASCii (xTRAKKER-CNV)");

@@ -189,16 +189,30 @@ std::string FileSystem::directory_line() const {
     std::error_code error;
     auto path = std::filesystem::absolute(directory_.empty() ? "." : directory_, error);
     if (error) path = directory_;
-    std::string line = "C:";
-    bool any = false;
+    std::vector<std::string> components;
     for (const auto& component : path.lexically_normal().relative_path()) {
         const auto text = component.string();
         if (text.empty()) continue;
         const auto cp437_text = host_name_to_cp437(text);
-        line += "\\" + upper_ascii(cp437_text ? *cp437_text : std::string(text.size(), '?'));
-        any = true;
+        components.push_back("\\" +
+                             upper_ascii(cp437_text ? *cp437_text : std::string(text.size(), '?')));
     }
-    return any ? line : line + "\\";
+    constexpr std::string_view kDrive = "C:";
+    std::string tail;
+    for (const auto& component : components) tail += component;
+    if (tail.empty()) return std::string(kDrive) + "\\";
+    if (kDrive.size() + tail.size() <= kDirectoryLineColumns) return std::string(kDrive) + tail;
+    // A host path can be longer than a DOS one: the line keeps its last components, so that
+    // it stays on one row and the entries start on the row below it.
+    constexpr std::string_view kCut = "\\...";
+    const std::size_t room = kDirectoryLineColumns - kDrive.size() - kCut.size();
+    tail.clear();
+    for (auto component = components.rbegin(); component != components.rend(); ++component) {
+        if (component->size() + tail.size() > room) break;
+        tail.insert(0, *component);
+    }
+    if (tail.empty()) tail = components.back().substr(components.back().size() - room);
+    return std::string(kDrive) + std::string(kCut) + tail;
 }
 
 std::uint64_t FileSystem::free_bytes() const {

@@ -62,6 +62,8 @@ class InputFile {
 // separate directories). The last component must be of the 8.3 form (else 64); an existing
 // file is found by its listed name, letter case ignored, aliases included; a new file gets
 // the name as typed. Every failure is raised as a Failure with its code.
+inline constexpr std::size_t kDirectoryLineColumns = 80;
+
 class FileSystem {
   public:
     explicit FileSystem(std::filesystem::path directory);
@@ -89,7 +91,8 @@ class FileSystem {
     std::vector<DirectoryEntry> list(std::string_view pattern) const;
 
     // The listing's directory line: the drive, ":" and the directory's full path in DOS
-    // form, upper case with "\" separators ("C:\HOME\USER\PICS"). Display only.
+    // form, upper case with "\" separators ("C:\HOME\USER\PICS"). Display only. A path
+    // too long for one row keeps its last components behind "C:\..." ("C:\...\USER\PICS").
     std::string directory_line() const;
 
     // Free bytes of the directory's file system for an unprivileged user.
