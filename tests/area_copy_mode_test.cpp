@@ -175,22 +175,46 @@ TEST_F(AreaCopyMode, AFrameOnTheLastTwoRowsScrollsNothing) {
     EXPECT_EQ(s.editor.copy_height, 1);
 }
 
-TEST_F(AreaCopyMode, ADragEndingUpLeftCopiesAndStampsNothing) {
-    for (int k = 0; k < 2720; ++k) s.machine.memory.set_byte(kCopyRectangleOffset + k, 0x5A);
-    s.host.press(kLeft, 15, 12)
-        .move(10, 9)
-        .then([](const Machine& machine) { EXPECT_EQ(frame_cells(machine), 0); })
-        .release()
-        .click(kLeft, 40, 20)
-        .click(kLeft, 50, 15);
-    const auto screen = bytes_of(s.machine, kEditWindowOffset, kEditWindowBytes);
-    const auto buffer = bytes_of(s.machine, kCopyBufferOffset, 4000);
-    EXPECT_FALSE(run_mode());  // still stamping
-    EXPECT_EQ(s.editor.sprite_flag, 1);
-    EXPECT_EQ(s.editor.copy_width, -5);
-    EXPECT_EQ(s.editor.copy_height, -3);
-    EXPECT_EQ(bytes_of(s.machine, kEditWindowOffset, kEditWindowBytes), screen);
-    EXPECT_EQ(bytes_of(s.machine, kCopyBufferOffset, 4000), buffer);
+// Left of or above the start cell in either direction is enough for an empty copy.
+TEST(AreaCopyModeDrag, ADragEndingLeftOfOrAboveItsStartCopiesAndStampsNothing) {
+    const struct {
+        const char* direction;
+        int end_column, end_row, copy_width, copy_height;  // start at column 15, row 12
+    } drags[] = {
+        {"up-left", 10, 9, -5, -3},    {"up-right", 20, 9, 5, -3},
+        {"down-left", 10, 15, -5, 3},  {"one column left", 14, 12, -1, 0},
+        {"one row up", 15, 11, 0, -1},
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.direction);
+        testing::Scenario s;
+        auto& memory = s.machine.memory;
+        s.machine.driver.reset();
+        memory.blank_fill();
+        for (int line = 8; line <= 20; ++line)
+            for (int x = 0; x < 30; ++x)
+                memory.put_cell(x, line, source_char(x, line), source_attr(x, line));
+        store_window(memory, s.editor.view);
+        for (int k = 0; k < 2720; ++k) memory.set_byte(kCopyRectangleOffset + k, 0x5A);
+        s.host.press(kLeft, 15, 12)
+            .move(drag.end_column, drag.end_row)
+            .then([](const Machine& machine) { EXPECT_EQ(frame_cells(machine), 0); })
+            .release()
+            .click(kLeft, 40, 20)
+            .click(kLeft, 50, 15);
+        const auto screen = bytes_of(s.machine, kEditWindowOffset, kEditWindowBytes);
+        const auto buffer = bytes_of(s.machine, kCopyBufferOffset, 4000);
+        try {
+            area_copy_mode(s.editor);
+            ADD_FAILURE() << "the mode ended without the right button or Escape";
+        } catch (const EndOfScript&) {
+        }
+        EXPECT_EQ(s.editor.sprite_flag, 1);
+        EXPECT_EQ(s.editor.copy_width, drag.copy_width);
+        EXPECT_EQ(s.editor.copy_height, drag.copy_height);
+        EXPECT_EQ(bytes_of(s.machine, kEditWindowOffset, kEditWindowBytes), screen);
+        EXPECT_EQ(bytes_of(s.machine, kCopyBufferOffset, 4000), buffer);
+    }
 }
 
 TEST_F(AreaCopyMode, AStampPastColumn79GoesOnInTheNextRow) {
