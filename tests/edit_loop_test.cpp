@@ -238,5 +238,19 @@ TEST(EditLoopReadout, ShowsTheColumnAndThePictureLine) {
     }
 }
 
+// The view scrolled back from the panel, where no readout is written: a shorter number must
+// not leave digits of the longer one behind it.
+TEST_F(EditLoop, AShorterReadoutLeavesNoDigitsOfTheLastOne) {
+    for (int k = 0; k < 132; ++k) host.extended(scan_code::kPageDown);
+    host.move(79, 24).then(
+        [](const Machine& machine) { EXPECT_EQ(readout(machine), " X: 80 / Y: 149   "); });
+    host.move(40, 3);
+    for (int k = 0; k < 132; ++k) host.extended(scan_code::kPageDown);  // backward in the panel
+    host.move(0, 8);
+    run();
+    EXPECT_EQ(s.editor.view.line, 50);
+    EXPECT_EQ(readout(s.machine), " X: 1  / Y: 1     ");
+}
+
 }  // namespace
 }  // namespace glyphora

@@ -1,5 +1,7 @@
 #include "editor/readout.h"
 
+#include <string>
+
 #include "editor/editor.h"
 
 namespace glyphora {
@@ -10,6 +12,9 @@ constexpr int kColumnFieldColumn = 62;
 constexpr int kLineFieldColumn = 69;
 // Y = pointer line + view line - 57: the picture line under the pointer.
 constexpr int kPictureLineBase = kEditWindowFirstLine + kPictureLineToDisplayLine;
+// "/ Y:" and the widest line number, " 149 ", end here; a shorter number is padded to it so
+// that no digit of the last one stays behind it.
+constexpr int kLineFieldLastColumn = kLineFieldColumn + 8;
 }  // namespace
 
 void write_position_readout(Editor& editor) {
@@ -23,6 +28,8 @@ void write_position_readout(Editor& editor) {
     machine.console.set_cursor(kReadoutRow, kLineFieldColumn);
     machine.console.write_text("/ Y:");
     machine.console.write_number(row + editor.view.line - kPictureLineBase, false);
+    const int padding = kLineFieldLastColumn + 1 - machine.console.cursor_column();
+    if (padding > 0) machine.console.write_text(std::string(padding, ' '));
 }
 
 }  // namespace glyphora
