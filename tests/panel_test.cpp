@@ -129,6 +129,7 @@ TEST(Panel, ShowsEveryCharacterExceptDigitsAndLetters) {
 TEST(Panel, ToggleBlinkRedrawsOnlyAfterTheButtonIsReleased) {
     glyphora::testing::Scenario scenario;
     Editor& editor = scenario.editor;
+    editor.active_attribute = 0x1C;
     draw_panel(editor);
     scenario.machine.driver.apply_report(1, 5, 2);
     scenario.host.then([&](const Machine& machine) {
@@ -139,6 +140,8 @@ TEST(Panel, ToggleBlinkRedrawsOnlyAfterTheButtonIsReleased) {
 
     toggle_blink(editor);
     for (int k = 0; k < 16; ++k) EXPECT_EQ(scenario.attr_at(2 * k + 1, 2), 128 + k);
+    EXPECT_EQ(editor.active_attribute, 0x1C) << "only the palette blinks";
+    for (int x = 45; x <= 56; ++x) EXPECT_EQ(scenario.attr_at(x, 6), 0x1C) << x;
 
     toggle_blink(editor);  // no button held: at once
     EXPECT_EQ(editor.blink_flag, 0);

@@ -28,6 +28,8 @@ TEST(StartUp, TheTitleScreenWaitsForAKeyThenThePictureIsBlank) {
         EXPECT_EQ(text_at(machine, 24, 1, 29), " 3 -BUTTONED MOUSE FOUND :-)T");
         EXPECT_EQ(machine.memory.read_attr(0, 23), 7);
         EXPECT_FALSE(machine.driver.pointer_visible());
+        EXPECT_EQ(machine.console.cursor_row(), 1);  // the key wait's cursor
+        EXPECT_EQ(machine.console.cursor_column(), 1);
     });
     s.host.key("\r");
 
