@@ -54,6 +54,18 @@ TEST_F(SaveDialog, FormatMenuAndEscape) {
                 }
             }
             EXPECT_EQ(text_at(14, 6, 60), std::string(60, ' '));
+            // The box: rows 5-18, columns 5-66, in 0x0F.
+            const std::string top = "\xDA" + std::string(60, '\xC4') + "\xBF";
+            const std::string bottom = "\xC0" + std::string(60, '\xC4') + "\xD9";
+            EXPECT_EQ(text_at(5, 5, 62), top);
+            EXPECT_EQ(text_at(18, 5, 62), bottom);
+            for (int row = 6; row <= 17; ++row) {
+                EXPECT_EQ(text_at(row, 5, 1), "\xB3") << row;
+                EXPECT_EQ(text_at(row, 66, 1), "\xB3") << row;
+                EXPECT_EQ(attribute_at(row, 66), 0x0F) << row;
+            }
+            EXPECT_EQ(attribute_at(5, 5), 0x0F);
+            EXPECT_EQ(attribute_at(18, 66), 0x0F);
             EXPECT_FALSE(m.console.cursor_visible());
         })
         // Keys outside the menu do nothing, and the mouse is not read.
@@ -103,9 +115,13 @@ TEST_F(SaveDialog, EveryHotkeyInEitherCaseAndCancellation) {
             const auto before = snapshot();
             const std::string banner = format.banner;
             s.host.keys(std::string(1, key)).then([&](const Machine& m) {
+                const int end = 6 + static_cast<int>(banner.size());
+                EXPECT_EQ(text_at(5, 5, 1), "\xDA");  // on the box's top edge
                 EXPECT_EQ(text_at(5, 6, static_cast<int>(banner.size())), banner);
-                for (int column = 6; column < 6 + static_cast<int>(banner.size()); ++column)
+                EXPECT_EQ(text_at(5, end, 66 - end), std::string(66 - end, '\xC4'));
+                for (int column = 6; column < end; ++column)
                     EXPECT_EQ(attribute_at(5, column), 0xFF);
+                EXPECT_EQ(attribute_at(5, end), 0x0F);
                 EXPECT_EQ(m.console.cursor_row(), format.lines_asked == 0 ? 16 : 9);
             });
             if (format.lines_asked >= 1) s.host.keys("3\r");
