@@ -111,8 +111,15 @@ TEST_F(MissingTitle, EveryFailureShowsThePageAndRestartsAgain) {
         EXPECT_EQ(editor.view.line, 53);
         EXPECT_EQ(machine.memory.read_char(4, 8), 178);  // picture line 4 on the first row
     });
-    host.then(fail_with(70));
-    host.then([&](const Machine&) { expect_page(scenario, 70); });
+    host.then([&](const Machine&) {
+        scenario.machine.console.set_colours(20, 2);  // the page keeps the colours the failure left
+        throw Failure(70);
+    });
+    host.then([&](const Machine&) {
+        expect_page(scenario, 70);
+        EXPECT_EQ(scenario.attr_at(0, 1), 0xA4);
+        EXPECT_EQ(scenario.attr_at(79, 24), 0xA4);
+    });
     host.click(mouse_button::kRight, 10, 12);
     host.extended(scan_code::kPageUp);  // the kept view scrolls on from there
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/cp437.h"
 #include "core/keys.h"
 #include "core/mouse.h"
 #include "support/scenario.h"
@@ -41,13 +40,15 @@ TEST(NumberEntry, RefusesAndAsksAgainBelow) {
         Scenario s;
         s.host.keys(c.typed).keys("\r").keys("5\r");
         s.machine.console.set_cursor(3, 1);
+        s.machine.console.set_colours(14, 1);
         EXPECT_EQ(number_entry(s.machine, "N?"), 5) << c.typed;
         int row = 4;
         if (c.overflow) {
-            EXPECT_EQ(s.screen_text(row++), cp437("Überlauf")) << c.typed;
+            EXPECT_EQ(s.screen_text(row++), std::string(1, '\x9A') + "berlauf") << c.typed;
         }
-        EXPECT_EQ(s.screen_text(row++), "Korrigieren Sie die Eingabe") << c.typed;
-        EXPECT_EQ(s.screen_text(row), "N?5") << c.typed;
+        EXPECT_EQ(s.screen_text(row), "Korrigieren Sie die Eingabe") << c.typed;
+        EXPECT_EQ(s.attr_at(0, row - 1), 0x1E) << "written in the current colours";
+        EXPECT_EQ(s.screen_text(++row), "N?5") << c.typed;
     }
 }
 
