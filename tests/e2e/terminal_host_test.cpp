@@ -116,9 +116,11 @@ TEST_F(TerminalHostTest, TheShellGetsANormalTerminalAndTheEditorComesBackIntact)
     EXPECT_EQ(session.row_text(1), "TO RETURN TO GLYPHORA PROFESSIONAL ENTER EXIT.");
 
     session.type("exit\r");
-    ASSERT_TRUE(session.wait_until([&] { return shows_editor(session); })) << session.screen_dump();
+    // The redraw may reach the terminal in several reads: wait for the painted cell as well.
+    EXPECT_TRUE(session.wait_until([&] {
+        return shows_editor(session) && session.glyph(kFirstEditRow + 1, 5) == U'█';
+    })) << session.screen_dump();
     EXPECT_TRUE(session.alternate_screen());
-    EXPECT_EQ(session.glyph(kFirstEditRow + 1, 5), U'█');
     EXPECT_FALSE(std::filesystem::exists(directory.path() / "GLYPHRA.TMP"));
 }
 
