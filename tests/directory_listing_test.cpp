@@ -27,7 +27,11 @@ std::string screen_text(const Console& console, int row, int column, int count) 
 
 std::vector<DirectoryEntry> numbered_entries(int count) {
     std::vector<DirectoryEntry> entries;
-    for (int n = 1; n <= count; ++n) entries.push_back({"F" + std::to_string(n), "DMP", false, {}});
+    for (int n = 1; n <= count; ++n) {
+        std::string name = "F";
+        name += std::to_string(n);
+        entries.push_back({name, "DMP", false, {}});
+    }
     return entries;
 }
 

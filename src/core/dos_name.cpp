@@ -158,9 +158,10 @@ ShortName alias_for_host_name(std::string_view host_name, int number) {
     const auto name = cp437_with_replacement(host_name, '_');
     auto dot = name.rfind('.');
     if (dot == 0) dot = std::string::npos;
-    const auto tail = "~" + std::to_string(number);
+    std::string tail = "~";
+    tail += std::to_string(number);
     auto base = alias_part(std::string_view(name).substr(0, dot), kNamePartLength - 2);
-    if (base.empty()) base = "_";
+    if (base.empty()) base.push_back('_');
     base.resize(std::min(base.size(), kNamePartLength - tail.size()));
     const auto extension =
         dot == std::string::npos

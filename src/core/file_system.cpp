@@ -194,8 +194,9 @@ std::string FileSystem::directory_line() const {
         const auto text = component.string();
         if (text.empty()) continue;
         const auto cp437_text = host_name_to_cp437(text);
-        components.push_back("\\" +
-                             upper_ascii(cp437_text ? *cp437_text : std::string(text.size(), '?')));
+        std::string shown = "\\";
+        shown += upper_ascii(cp437_text ? *cp437_text : std::string(text.size(), '?'));
+        components.push_back(std::move(shown));
     }
     constexpr std::string_view kDrive = "C:";
     std::string tail;

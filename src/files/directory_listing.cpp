@@ -19,16 +19,20 @@ std::string padded(std::string text, std::size_t width) {
 
 std::string listing_entry_text(const DirectoryEntry& entry) {
     std::string text = padded(entry.name, kNameColumns);
-    if (entry.extension.empty())
+    if (entry.extension.empty()) {
         text += "    ";
-    else
-        text += "." + padded(entry.extension, kExtensionColumns);
+    } else {
+        text += '.';
+        text += padded(entry.extension, kExtensionColumns);
+    }
     text += entry.is_directory ? "<DIR> " : "      ";
     return text;
 }
 
 std::string free_space_text(std::uint64_t free_bytes) {
-    return " " + std::to_string(free_bytes) + " Bytes frei";
+    std::string text = " ";
+    text += std::to_string(free_bytes);
+    return text + " Bytes frei";
 }
 
 void write_listing_entries(Console& console, std::span<const DirectoryEntry> entries) {
