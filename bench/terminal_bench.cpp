@@ -79,7 +79,7 @@ double start_to_title_screen() {
         glyphora::testing::TemporaryDirectory directory;
         const auto start = Clock::now();
         TerminalSession session(glyphora_options(directory.path()));
-        if (!session.wait_until([&] { return shows_title_screen(session); })) return -1;
+        if (!session.wait_until_first([&] { return shows_title_screen(session); })) return -1;
         times.push_back(in_milliseconds(Clock::now() - start));
     }
     return median(times);
@@ -127,7 +127,7 @@ Drag measure_drag(TerminalSession& session, int first_row) {
         for (int column = 1; column <= 80; ++column) {
             const auto start = Clock::now();
             if (cells > 0) session.move_mouse(row, column);
-            if (!session.wait_until([&] { return session.glyph(row, column) == U'█'; })) {
+            if (!session.wait_until_first([&] { return session.glyph(row, column) == U'█'; })) {
                 std::fprintf(stderr, "cell %d,%d was not painted\n%s", row, column,
                              session.screen_dump().c_str());
                 return {};
@@ -160,7 +160,7 @@ double measure_backlog(TerminalSession& session, int row) {
     };
     const auto start = Clock::now();
     session.write_raw(reports);
-    const bool drained = session.wait_until(all_painted);
+    const bool drained = session.wait_until_first(all_painted);
     const double time = in_milliseconds(Clock::now() - start);
     session.write_raw("\033[<0;20;" + std::to_string(row + 1) + "m");
     settle(session);

@@ -233,6 +233,17 @@ bool TerminalSession::pump(std::chrono::milliseconds timeout) {
 bool TerminalSession::wait_until(const std::function<bool()>& condition,
                                  std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
+    while (wait_until_first(condition, remaining_until(deadline))) {
+        while (!hung_up_ && pump(std::chrono::milliseconds{3})) {
+        }
+        if (condition()) return true;
+    }
+    return false;
+}
+
+bool TerminalSession::wait_until_first(const std::function<bool()>& condition,
+                                       std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
     for (;;) {
         if (condition()) return true;
         if (hung_up_ || Clock::now() >= deadline) return false;

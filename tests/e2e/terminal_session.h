@@ -68,10 +68,14 @@ class TerminalSession {
     // Waits up to `timeout` for output and feeds everything available to the emulator.
     // Returns whether anything arrived.
     bool pump(std::chrono::milliseconds timeout);
-    // Pumps output until `condition` holds; false when the time ran out first or the
+    // Pumps output until `condition` holds and the output has paused, so that a frame that
+    // arrives in several reads is judged whole; false when the time ran out first or the
     // program's side of the terminal closed with the condition still false.
     bool wait_until(const std::function<bool()>& condition,
                     std::chrono::milliseconds timeout = kDefaultTimeout);
+    // As wait_until, but returns the moment the condition holds (for timing).
+    bool wait_until_first(const std::function<bool()>& condition,
+                          std::chrono::milliseconds timeout = kDefaultTimeout);
     bool wait_for_text(int row, int column, std::string_view utf8_text,
                        std::chrono::milliseconds timeout = kDefaultTimeout);
     // Pumps output until the program has ended and its output is drained.
