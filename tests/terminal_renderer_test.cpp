@@ -193,10 +193,31 @@ TEST(Renderer, ShowsTheConsoleCursorOnlyWhileItIsVisible) {
     const std::string first = renderer.render(screen.frame(), true);
     EXPECT_NE(first.find("\x1b[?25l"), std::string::npos);
     screen.cursor = CellPosition{23, 4};
-    EXPECT_EQ(renderer.render(screen.frame(), true), "\x1b[24;5H\x1b[?25h");
+    EXPECT_EQ(renderer.render(screen.frame(), true), "\x1b[24;5H\x1b[37m \b\x1b[?25h");
     EXPECT_EQ(renderer.render(screen.frame(), true), "");
     screen.cursor.reset();
     EXPECT_EQ(renderer.render(screen.frame(), true), "\x1b[?25l");
+}
+
+// Terminals draw the cursor in the colour of the cell under it: a blank there must carry its
+// own foreground, not whatever colour the terminal had last, or the cursor can vanish.
+TEST(Renderer, TheBlankUnderTheCursorCarriesItsOwnForeground) {
+    TestScreen screen;
+    screen.fill(' ', 0x0F);
+    screen.put(9, 12, 219, 0x00);  // drawn just before the blank behind it
+    Renderer renderer(ColourMode::kSixteen);
+    ScreenModel model;
+    model.apply(renderer.render(screen.frame(), true));
+    EXPECT_EQ(model.cell(10, 12).foreground, 0x00) << "a blank away from the cursor: any colour";
+    screen.cursor = CellPosition{12, 10};
+    model.apply(renderer.render(screen.frame(), true));
+    EXPECT_EQ(model.cell(10, 12).foreground, 0x0F);
+    expect_shown(model, screen, true);
+    screen.cursor = CellPosition{12, 11};
+    screen.put(11, 12, 0, 0x1E);
+    model.apply(renderer.render(screen.frame(), true));
+    EXPECT_EQ(model.cell(11, 12).foreground, 0x0E);
+    expect_shown(model, screen, true);
 }
 
 TEST(Renderer, ASmallTerminalShowsARequestUntilItGrows) {

@@ -17,6 +17,20 @@ bool blank_glyph(std::uint8_t character) {
     return character == 0 || character == ' ' || character == 255;
 }
 
+// Whether a cell drawn as `shown` already looks like `wanted`: a blank wants no foreground.
+bool shows(const CellLook& shown, const CellLook& wanted) {
+    return shown == wanted ||
+           (wanted.foreground == CellLook::kAnyForeground && shown.character == wanted.character &&
+            shown.background == wanted.background);
+}
+
+// The index of a cell on the 80 x 25 screen, -1 for none.
+int cell_index(const std::optional<CellPosition>& at) {
+    if (!at || at->row < 0 || at->row >= kScreenLines || at->column < 0 || at->column >= kColumns)
+        return -1;
+    return at->row * kColumns + at->column;
+}
+
 }  // namespace
 
 void Renderer::resize(int columns, int rows) {
@@ -53,11 +67,9 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
 Renderer::Picture Renderer::compose(const ScreenFrame& frame, bool blink_on) {
     Picture picture;
     blinking_ = false;
-    int pointer_index = -1;
-    if (frame.pointer && frame.pointer->row >= 0 && frame.pointer->row < kScreenLines &&
-        frame.pointer->column >= 0 && frame.pointer->column < kColumns) {
-        pointer_index = frame.pointer->row * kColumns + frame.pointer->column;
-    }
+    const int pointer_index = cell_index(frame.pointer);
+    // Terminals draw the cursor in its cell's foreground, so that blank keeps its own.
+    const int cursor_index = cell_index(frame.cursor);
     for (int index = 0; index < kCells; ++index) {
         const std::uint8_t character = frame.cells[index * 2];
         int attribute = frame.cells[index * 2 + 1];
@@ -67,7 +79,7 @@ Renderer::Picture Renderer::compose(const ScreenFrame& frame, bool blink_on) {
         cell.background = static_cast<std::uint8_t>((attribute >> 4) & 7);
         cell.foreground = static_cast<std::uint8_t>(attribute & 15);
         if (blank_glyph(character)) {
-            cell.foreground = CellLook::kAnyForeground;
+            if (index != cursor_index) cell.foreground = CellLook::kAnyForeground;
         } else if (attribute & kBlinkBit && cell.foreground != cell.background) {
             blinking_ = true;
             if (!blink_on) cell.foreground = cell.background;
@@ -87,11 +99,11 @@ void Renderer::render_request(std::string& out) {
 void Renderer::write_cells(const Picture& picture, std::string& out) {
     std::vector<PendingCell> changed;
     for (int index = 0; index < kCells; ++index) {
-        if (shadow_valid_ && shadow_[index] == picture[index]) continue;
+        if (shadow_valid_ && shows(shadow_[index], picture[index])) continue;
         changed.push_back({{index / kColumns, index % kColumns}, picture[index]});
+        shadow_[index] = picture[index];
     }
     shadow_valid_ = true;
-    shadow_ = picture;
     for (std::size_t i : drawing_order(pen_, changed))
         pen_.draw(changed[i].at, changed[i].look, out);
 }
