@@ -18,16 +18,8 @@ namespace {
 using testing::patterned_cells;
 using testing::screen_image_bytes;
 
-std::string row_text(const Machine& machine, int row, int column, int count) {
-    std::string text;
-    for (int c = column; c < column + count; ++c)
-        text.push_back(static_cast<char>(machine.console.screen_char(row, c)));
-    return text;
-}
-
-int attr_at(const Machine& machine, int row, int column) {
-    return machine.memory.read_attr(column - 1, row - 1);
-}
+using testing::attr_at;
+using testing::row_text;
 
 // The editor with its files in a temporary directory, a cell painted into the edit window.
 struct ChooserScenario {

@@ -31,6 +31,17 @@ std::string Scenario::screen_text(int row) const {
     return text;
 }
 
+std::string row_text(const Machine& machine, int row, int column, int count) {
+    std::string text;
+    for (int c = column; c < column + count; ++c)
+        text.push_back(static_cast<char>(machine.console.screen_char(row, c)));
+    return text;
+}
+
+int attr_at(const Machine& machine, int row, int column) {
+    return machine.memory.read_attr(column - 1, row - 1);
+}
+
 void write_title_image(const std::filesystem::path& directory) {
     std::ofstream out(directory / "GLYPHRA.OVL", std::ios::binary);
     const unsigned char header[7] = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0xA0, 0x0F};  // 4000 bytes

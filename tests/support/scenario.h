@@ -31,6 +31,11 @@ class Scenario {
     int attr_at(int x, int line) const { return machine.memory.read_attr(x, line); }
 };
 
+// `count` characters of a screen row from `column` on, and the attribute of one cell (rows and
+// columns 1-based), as a running scenario's checks read them.
+std::string row_text(const Machine& machine, int row, int column, int count);
+int attr_at(const Machine& machine, int row, int column);
+
 // Writes a title image (header and `cells`) into `directory` under the title name.
 void write_title_image(const std::filesystem::path& directory);
 
