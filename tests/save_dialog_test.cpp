@@ -55,8 +55,12 @@ TEST_F(SaveDialog, FormatMenuAndEscape) {
             }
             EXPECT_EQ(text_at(14, 6, 60), std::string(60, ' '));
             // The box: rows 5-18, columns 5-66, in 0x0F.
-            const std::string top = "\xDA" + std::string(60, '\xC4') + "\xBF";
-            const std::string bottom = "\xC0" + std::string(60, '\xC4') + "\xD9";
+            std::string top(62, '\xC4');
+            top.front() = '\xDA';
+            top.back() = '\xBF';
+            std::string bottom(62, '\xC4');
+            bottom.front() = '\xC0';
+            bottom.back() = '\xD9';
             EXPECT_EQ(text_at(5, 5, 62), top);
             EXPECT_EQ(text_at(18, 5, 62), bottom);
             for (int row = 6; row <= 17; ++row) {

@@ -16,7 +16,10 @@ std::string describe(const InputEvent& event) {
     if (const auto* key = std::get_if<KeyEvent>(&event)) {
         if (is_extended(key->key)) return "key 0+" + std::to_string(last_code(key->key));
         std::string text = "key";
-        for (unsigned char c : key->key) text += " " + std::to_string(c);
+        for (unsigned char c : key->key) {
+            text += ' ';
+            text += std::to_string(c);
+        }
         return text;
     }
     const auto& mouse = std::get<MouseEvent>(event);

@@ -369,7 +369,11 @@ CellColour TerminalSession::background(int row, int column) const {
 std::string TerminalSession::screen_dump() const {
     std::string dump;
     for (int row = 1; row <= rows_; ++row) {
-        dump += (row < 10 ? " " : "") + std::to_string(row) + "|" + row_text(row) + "\n";
+        if (row < 10) dump += ' ';
+        dump += std::to_string(row);
+        dump += '|';
+        dump += row_text(row);
+        dump += '\n';
     }
     dump += std::string("alternate screen ") + (alternate_screen_ ? "on" : "off") + ", cursor " +
             (cursor_visible_ ? "shown" : "hidden") + ", mouse mode " + std::to_string(mouse_mode_) +
