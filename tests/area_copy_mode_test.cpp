@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/keys.h"
+#include "core/key.h"
 #include "support/scenario.h"
 
 namespace glyphora {
@@ -263,17 +263,17 @@ TEST_F(AreaCopyMode, HoldingTheLeftButtonWhileMovingStampsOnEveryCell) {
 TEST_F(AreaCopyMode, PageDownAndQScrollForwardPageUpAndIBackward) {
     const struct {
         int view_line;
-        std::string key;
+        Key key;
         int expected_view_line;
     } cases[] = {
-        {50, extended_key(scan_code::kPageDown), 51},
+        {50, Key::extended(scan_code::kPageDown), 51},
         {50, "Q", 51},
-        {50, extended_key(scan_code::kPageUp), 50},
+        {50, Key::extended(scan_code::kPageUp), 50},
         {50, "I", 50},
         {50, "q", 50},
-        {182, extended_key(scan_code::kPageDown), 182},
+        {182, Key::extended(scan_code::kPageDown), 182},
         {182, "Q", 182},
-        {182, extended_key(scan_code::kPageUp), 181},
+        {182, Key::extended(scan_code::kPageUp), 181},
         {182, "I", 181},
     };
     for (const auto& c : cases) {
@@ -287,7 +287,7 @@ TEST_F(AreaCopyMode, PageDownAndQScrollForwardPageUpAndIBackward) {
             ADD_FAILURE() << "Escape did not end the mode";
         }
         EXPECT_EQ(scenario.editor.view.line, c.expected_view_line)
-            << "from " << c.view_line << " with key " << last_code(c.key);
+            << "from " << c.view_line << " with key " << c.key;
     }
 }
 

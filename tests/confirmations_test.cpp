@@ -6,7 +6,7 @@
 
 #include "core/console.h"
 #include "core/failure.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/mouse.h"
 #include "editor/dialogs.h"
 #include "editor/panel.h"
@@ -78,7 +78,7 @@ class Confirmation {
 };
 
 const struct {
-    std::string key;
+    Key key;
     bool yes;
 } kAnswers[] = {
     {"y", true},
@@ -90,8 +90,8 @@ const struct {
     {"\x1b", false},
     {"\r", false},
     {" ", false},
-    {extended_key(scan_code::kF1), false},
-    {extended_key(scan_code::kUp), false},
+    {Key::extended(scan_code::kF1), false},
+    {Key::extended(scan_code::kUp), false},
     {"q", false},
 };
 
@@ -112,14 +112,9 @@ TEST(ConfirmClear, AsksInABoxOverThePanel) {
     EXPECT_TRUE(asked);
 }
 
-std::string key_name(const std::string& key) {
-    return is_extended(key) ? "extended " + std::to_string(last_code(key))
-                            : std::to_string(last_code(key));
-}
-
 TEST(ConfirmClear, YesBlanksWindowCopyBufferAndPictureNoKeepsThem) {
     for (const auto& answer : kAnswers) {
-        SCOPED_TRACE("key " + key_name(answer.key));
+        SCOPED_TRACE(answer.key);
         Confirmation dialog;
         dialog.host.key(answer.key);
         confirm_clear(dialog.editor);
@@ -155,7 +150,7 @@ TEST(ConfirmQuit, AsksInABoxOverThePanel) {
 TEST(ConfirmQuit, NoRedrawsThePanelAndChangesNothing) {
     for (const auto& answer : kAnswers) {
         if (answer.yes) continue;
-        SCOPED_TRACE("key " + key_name(answer.key));
+        SCOPED_TRACE(answer.key);
         Confirmation dialog;
         dialog.host.key(answer.key);
         confirm_quit(dialog.editor);
@@ -169,7 +164,7 @@ TEST(ConfirmQuit, NoRedrawsThePanelAndChangesNothing) {
 TEST(ConfirmQuit, YesEndsTheProgramWithTheFarewellBanner) {
     for (const auto& answer : kAnswers) {
         if (!answer.yes) continue;
-        SCOPED_TRACE("key " + key_name(answer.key));
+        SCOPED_TRACE(answer.key);
         Confirmation dialog;
         dialog.host.key(answer.key);
         int status = -1;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/keys.h"
+#include "core/key.h"
 #include "support/scenario.h"
 
 namespace glyphora {
@@ -136,21 +136,21 @@ TEST(EditPass, ARightButtonPassThatReadsAKeyErasesNothing) {
 
 struct PointerCase {
     const char* name;
-    int column, row;                // pointer before the keys
-    std::vector<std::string> keys;  // after two PgDn, so the view starts at 52
+    int column, row;        // pointer before the keys
+    std::vector<Key> keys;  // after two PgDn, so the view starts at 52
     int expected_column, expected_row, expected_view;
     bool click_after_keys = false;  // ends a page that waits for a button
 };
 
-const std::string kUp = extended_key(scan_code::kUp);
-const std::string kDown = extended_key(scan_code::kDown);
-const std::string kLeftKey = extended_key(scan_code::kLeft);
-const std::string kRightKey = extended_key(scan_code::kRight);
-const std::string kHome = extended_key(scan_code::kHome);
-const std::string kEnd = extended_key(scan_code::kEnd);
-const std::string kPageUp = extended_key(scan_code::kPageUp);
-const std::string kPageDown = extended_key(scan_code::kPageDown);
-const std::string kEscapeKey(1, static_cast<char>(kEscape));
+const Key kUp = Key::extended(scan_code::kUp);
+const Key kDown = Key::extended(scan_code::kDown);
+const Key kLeftKey = Key::extended(scan_code::kLeft);
+const Key kRightKey = Key::extended(scan_code::kRight);
+const Key kHome = Key::extended(scan_code::kHome);
+const Key kEnd = Key::extended(scan_code::kEnd);
+const Key kPageUp = Key::extended(scan_code::kPageUp);
+const Key kPageDown = Key::extended(scan_code::kPageDown);
+const Key kEscapeKey = Key::character(kEscape);
 
 TEST(EditLoopKeys, CursorScrollAndLetterKeysByTheirLastCode) {
     const PointerCase cases[] = {
@@ -186,7 +186,7 @@ TEST(EditLoopKeys, CursorScrollAndLetterKeysByTheirLastCode) {
         Scenario s;
         s.host.key("\r").extended(scan_code::kPageDown).extended(scan_code::kPageDown);
         s.host.move(c.column, c.row);
-        for (const std::string& key : c.keys) s.host.key(key);
+        for (const Key& key : c.keys) s.host.key(key);
         if (c.click_after_keys) s.host.click(kLeft, c.column, c.row);
         ASSERT_EQ(s.run(), -1);
         EXPECT_EQ(s.machine.driver.pointer_column(), c.expected_column);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "files/directory_listing.h"
 #include "files/load_dialog.h"
 #include "support/picture_files.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/console.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "files/directory_listing.h"
 
 namespace glyphora {
@@ -65,11 +65,11 @@ TEST_F(FiveFileListing, CursorKeyRules) {
 }
 
 TEST(ChooserKeys, LettersHPKMCarryTheCursorKeyCodes) {
-    EXPECT_EQ(last_code("H"), scan_code::kUp);
-    EXPECT_EQ(last_code("P"), scan_code::kDown);
-    EXPECT_EQ(last_code("K"), scan_code::kLeft);
-    EXPECT_EQ(last_code("M"), scan_code::kRight);
-    EXPECT_EQ(last_code(extended_key(scan_code::kDown)), scan_code::kDown);
+    EXPECT_EQ(Key("H").last_code(), scan_code::kUp);
+    EXPECT_EQ(Key("P").last_code(), scan_code::kDown);
+    EXPECT_EQ(Key("K").last_code(), scan_code::kLeft);
+    EXPECT_EQ(Key("M").last_code(), scan_code::kRight);
+    EXPECT_EQ(Key::extended(scan_code::kDown).last_code(), scan_code::kDown);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/mouse.h"
 #include "support/scenario.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/screen_image.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/keys.h"
+#include "core/key.h"
 #include "files/load_dialog.h"
 #include "files/save_dialog.h"
 #include "support/picture_files.h"

@@ -5,7 +5,7 @@
 
 #include "core/console.h"
 #include "core/cp437.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/mouse.h"
 #include "editor/dialogs.h"
 #include "editor/panel.h"
@@ -99,14 +99,14 @@ TEST(HotkeyList, ShowsTheListAndRestoresWindowAndPanel) {
 TEST(HotkeyList, EndsOnAButtonOrEscapeAndDropsOtherKeys) {
     const struct {
         const char* name;
-        std::string key;  // typed first, empty for none
-        int buttons;      // then pressed, 0 for none
+        Key key;      // typed first, empty for none
+        int buttons;  // then pressed, 0 for none
         bool ends;
     } cases[] = {
         {"left", "", kLeft, true}, {"right", "", kRight, true},
         {"both", "", 3, true},     {"escape", "\x1b", 0, true},
         {"x", "x", 0, false},      {"enter", "\r", 0, false},
-        {"q", "q", 0, false},      {"down", extended_key(scan_code::kDown), 0, false},
+        {"q", "q", 0, false},      {"down", Key::extended(scan_code::kDown), 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +118,7 @@ TEST(HotkeyList, EndsOnAButtonOrEscapeAndDropsOtherKeys) {
         page.host.click(kLeft, 40, 12);  // ends the page in any case
         show_hotkey_list(page.editor);
         EXPECT_EQ(still_shown, !c.ends);
-        EXPECT_EQ(poll_key(page.machine), "") << "keys typed on the page are dropped";
+        EXPECT_EQ(poll_key(page.machine), Key()) << "keys typed on the page are dropped";
     }
 }
 
@@ -173,9 +173,9 @@ TEST(Greetings, EndsOnlyOnAButtonAndLeavesTypedKeysQueued) {
     show_greetings(page.editor);
     EXPECT_TRUE(still_shown);
     EXPECT_TRUE(page.host.exhausted());
-    EXPECT_EQ(poll_key(page.machine), "\x1b");
-    EXPECT_EQ(poll_key(page.machine), "q");
-    EXPECT_EQ(poll_key(page.machine), extended_key(scan_code::kPageUp));
+    EXPECT_EQ(poll_key(page.machine), Key("\x1b"));
+    EXPECT_EQ(poll_key(page.machine), Key("q"));
+    EXPECT_EQ(poll_key(page.machine), Key::extended(scan_code::kPageUp));
 }
 
 }  // namespace

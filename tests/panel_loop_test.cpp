@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/failure.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/mouse.h"
 #include "editor/panel.h"
 #include "support/scenario.h"
@@ -317,7 +317,7 @@ TEST(PanelLoop, CursorKeysMoveThePointerWithinTheScreen) {
 TEST(PanelLoop, DownFromTheDividerLeavesAfterOneMorePassThatStillReadsAKey) {
     PanelLoop loop;
     loop.machine.driver.set_position(10 * 8, 7 * 8);
-    loop.machine.keyboard.push(extended_key(scan_code::kDown));
+    loop.machine.keyboard.push(Key::extended(scan_code::kDown));
     loop.machine.keyboard.push("b");
     loop.machine.keyboard.push("q");
     EXPECT_TRUE(loop.run());

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/keys.h"
+#include "core/key.h"
 #include "support/scenario.h"
 
 namespace glyphora {

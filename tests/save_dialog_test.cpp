@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/input_event.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "editor/panel.h"
 #include "save_dialog_fixture.h"
 

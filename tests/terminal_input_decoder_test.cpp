@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/cp437.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "platform/terminal/input_decoder.h"
 
 namespace glyphora {
@@ -14,9 +14,9 @@ namespace {
 // One event as readable text: "key 0+72", "key 97", "mouse 1 @4,2".
 std::string describe(const InputEvent& event) {
     if (const auto* key = std::get_if<KeyEvent>(&event)) {
-        if (is_extended(key->key)) return "key 0+" + std::to_string(last_code(key->key));
+        if (key->key.is_extended()) return "key 0+" + std::to_string(key->key.last_code());
         std::string text = "key";
-        for (unsigned char c : key->key) {
+        for (unsigned char c : key->key.text()) {
             text += ' ';
             text += std::to_string(c);
         }
@@ -238,10 +238,7 @@ TEST(InputDecoder, RandomBytesGiveOnlyProperEvents) {
         for (const auto& event : at_once) {
             if (const auto* key = std::get_if<KeyEvent>(&event)) {
                 ASSERT_FALSE(key->key.empty());
-                ASSERT_LE(key->key.size(), 2u);
-                if (key->key.size() == 2) {
-                    ASSERT_EQ(key->key[0], '\0');
-                }
+                ASSERT_TRUE(key->key.is_single() || key->key.is_extended()) << key->key;
             } else {
                 const auto& mouse = std::get<MouseEvent>(event);
                 ASSERT_GE(mouse.column, 0);

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "core/keys.h"
+#include "core/key.h"
 #include "support/scenario.h"
 
 namespace glyphora {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/attribute.h"
 #include "core/failure.h"
 
 namespace glyphora {
@@ -43,8 +44,7 @@ void Console::set_colours(int foreground, std::optional<int> background,
 }
 
 std::uint8_t Console::attribute() const {
-    return static_cast<std::uint8_t>((foreground_ & 15) + 16 * (background_ & 7) +
-                                     (foreground_ >= 16 ? 128 : 0));
+    return Attribute::of(foreground_, background_, foreground_ >= 16).byte;
 }
 
 void Console::write_text(std::string_view text) {

@@ -14,6 +14,11 @@ char32_t cp437_to_unicode(std::uint8_t byte);
 // The byte whose glyph is `code_point`; plain ASCII maps to itself, control codes too.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point);
 
+// Whether a byte shows as a blank cell: 0, the blank 32 and 255.
+constexpr bool is_blank_glyph(std::uint8_t byte) {
+    return byte == 0 || byte == ' ' || byte == 255;
+}
+
 // Converts a readable UTF-8 literal into code page 437 bytes (characters without a byte are
 // dropped). Used for the program's own texts.
 std::string cp437(std::string_view utf8);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <string>
 #include <variant>
+
+#include "core/key.h"
 
 namespace glyphora {
 
-// A key as the keyboard poll returns it: one character, or character 0 and a scan code.
 struct KeyEvent {
-    std::string key;
+    Key key;
 };
 
 // Mouse buttons as the driver reports them.

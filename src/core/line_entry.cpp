@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/cp437.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/machine.h"
 
 namespace glyphora {
@@ -23,9 +23,9 @@ std::string read_line(Machine& machine, std::string_view prompt) {
     console.set_cursor(std::nullopt, std::nullopt, true);
     std::string line;
     for (;;) {
-        const std::string key = wait_key(machine);
-        if (is_extended(key) || key.size() != 1) continue;
-        const auto code = static_cast<unsigned char>(key[0]);
+        const Key key = wait_key(machine);
+        if (!key.is_single()) continue;
+        const int code = key.code();
         if (code == kEnter) break;
         if (code == kBackspace) {
             if (line.empty()) continue;
@@ -49,7 +49,7 @@ std::string read_line(Machine& machine, std::string_view prompt) {
         }
         if (code < 32 || static_cast<int>(line.size()) >= kMaxEntryLength) continue;
         line.push_back(static_cast<char>(code));
-        console.write_text(key);
+        console.write_text(key.text());
     }
     console.line_end();
     console.set_cursor(std::nullopt, std::nullopt, was_visible);

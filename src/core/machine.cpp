@@ -2,14 +2,14 @@
 
 namespace glyphora {
 
-std::string poll_key(Machine& machine) {
+Key poll_key(Machine& machine) {
     machine.pacer.count_poll();
     return machine.keyboard.pop();
 }
 
-std::string wait_key(Machine& machine) {
+Key wait_key(Machine& machine) {
     for (;;) {
-        std::string key = poll_key(machine);
+        Key key = poll_key(machine);
         if (!key.empty()) return key;
     }
 }

@@ -49,9 +49,9 @@ class Machine {
 };
 
 // Keyboard poll: never waits; each key is returned once; empty when none is waiting.
-std::string poll_key(Machine& machine);
+Key poll_key(Machine& machine);
 
 // Repeats poll_key until a key comes.
-std::string wait_key(Machine& machine);
+Key wait_key(Machine& machine);
 
 }  // namespace glyphora

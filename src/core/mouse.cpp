@@ -2,7 +2,7 @@
 
 #include "core/cp437.h"
 #include "core/failure.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/machine.h"
 
 namespace glyphora {
@@ -59,8 +59,8 @@ void wait_button_or_escape(Machine& machine) {
     for (;;) {
         mouse_status(machine);
         if (machine.mouse.buttons != 0) return;
-        if (poll_key(machine) == std::string(1, static_cast<char>(kEscape))) {
-            machine.mouse.buttons = 1;
+        if (poll_key(machine).is_escape()) {
+            machine.mouse.buttons = mouse_button::kLeft;
             return;
         }
     }
@@ -68,7 +68,7 @@ void wait_button_or_escape(Machine& machine) {
 
 void wait_left_button(Machine& machine) {
     do mouse_status(machine);
-    while (machine.mouse.buttons != 1);
+    while (machine.mouse.buttons != mouse_button::kLeft);
 }
 
 void wait_no_button(Machine& machine) {
@@ -78,7 +78,7 @@ void wait_no_button(Machine& machine) {
 
 void wait_right_button(Machine& machine) {
     do mouse_status(machine);
-    while (machine.mouse.buttons != 2);
+    while (machine.mouse.buttons != mouse_button::kRight);
 }
 
 }  // namespace glyphora

@@ -26,8 +26,8 @@ constexpr std::string_view kFarewellBanner[] = {
     "                    ...AND C U AT THE NEXT PARTY  [:->>>",
 };
 
-bool is_yes(const std::string& key) {
-    return key == "y" || key == "Y" || key == "j" || key == "J";
+bool is_yes(const Key& key) {
+    return key.letter() == 'y' || key.letter() == 'j';
 }
 
 struct MortalQuestion {

@@ -1,8 +1,6 @@
 #include "editor/edit_loop.h"
 
-#include <string>
-
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/machine.h"
 #include "core/mouse.h"
 #include "editor/dialogs.h"
@@ -94,9 +92,9 @@ struct ShadeKey {
 
 constexpr ShadeKey kShadeKeys[] = {{'1', 176}, {'2', 177}, {'3', 178}, {'4', 219}};
 
-void dispatch_whole_key(Editor& editor, const std::string& key) {
-    if (key.size() != 1) return;
-    const char typed = key[0];
+void dispatch_whole_key(Editor& editor, const Key& key) {
+    if (!key.is_single()) return;
+    const int typed = key.code();
     if (typed == ' ') {
         paint_and_step(editor);
         return;
@@ -104,7 +102,7 @@ void dispatch_whole_key(Editor& editor, const std::string& key) {
     for (const ShadeKey& shade : kShadeKeys)
         if (typed == shade.key) editor.active_character = shade.character;
     for (const Hotkey& hotkey : kHotkeys) {
-        if (typed != hotkey.letter && typed != hotkey.letter - 'a' + 'A') continue;
+        if (key.letter() != hotkey.letter) continue;
         if (hotkey.pointer == Pointer::kLeftToCommand) {
             hotkey.command(editor);
             return;
@@ -131,9 +129,9 @@ void move_pointer_to_column(Machine& machine, int column) {
 }
 
 // By the code of the key's last character, so "G" to "Q" act as the keys with those scan codes.
-void dispatch_last_code(Editor& editor, const std::string& key) {
+void dispatch_last_code(Editor& editor, const Key& key) {
     Machine& machine = editor.machine;
-    switch (last_code(key)) {
+    switch (key.last_code()) {
         case scan_code::kUp:
             if (move_pointer(machine, 0, -1) <= kDividerLine) run_panel_loop(editor);
             break;
@@ -170,7 +168,7 @@ void edit_pass(Editor& editor) {
     mouse_status(machine);
     if (machine.mouse.row() < kDividerLine) run_panel_loop(editor);
     paint(editor);
-    const std::string key = poll_key(machine);
+    const Key key = poll_key(machine);
     if (!key.empty()) {
         dispatch_whole_key(editor, key);
         dispatch_last_code(editor, key);

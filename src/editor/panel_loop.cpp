@@ -1,9 +1,7 @@
 #include "editor/panel_loop.h"
 
-#include <string>
-
 #include "core/input_event.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/machine.h"
 #include "core/mouse.h"
 #include "editor/dialogs.h"
@@ -169,14 +167,14 @@ constexpr KeyCommand kKeyCommands[] = {
     {'s', save_dialog, true, AfterCommand::kStay},
 };
 
-AfterCommand handle_key(Editor& editor, const std::string& key) {
-    if (is_extended(key)) {
-        handle_extended_key(editor, last_code(key));
+AfterCommand handle_key(Editor& editor, const Key& key) {
+    if (key.is_extended()) {
+        handle_extended_key(editor, key.last_code());
         return AfterCommand::kStay;
     }
-    if (key.size() != 1) return AfterCommand::kStay;
+    if (key.letter() == 0) return AfterCommand::kStay;
     for (const KeyCommand& entry : kKeyCommands) {
-        if (key[0] != entry.letter && key[0] != entry.letter - 'a' + 'A') continue;
+        if (key.letter() != entry.letter) continue;
         if (entry.hides_pointer) mouse_hide(editor.machine);
         entry.command(editor);
         if (entry.hides_pointer) mouse_show(editor.machine);
@@ -195,7 +193,7 @@ void run_panel_loop(Editor& editor) {
             handle_left_button(editor) == AfterCommand::kLeavePanel)
             return;
         if (machine.mouse.buttons == mouse_button::kRight) handle_right_button(editor);
-        const std::string key = poll_key(machine);
+        const Key key = poll_key(machine);
         if (!key.empty() && handle_key(editor, key) == AfterCommand::kLeavePanel) return;
         if (pointer_row(editor) > kDividerLine) return;
     }

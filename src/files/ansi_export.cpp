@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/attribute.h"
 #include "editor/editor.h"
 #include "files/save_dialog.h"
 
@@ -10,24 +11,22 @@ namespace glyphora {
 namespace {
 
 constexpr char kEscapeByte = 27;
-constexpr int kBlinkBit = 0x80;
 
-// Display colours have bit 0 blue and bit 2 red; ANSI colours the other way round.
 char ansi_colour_digit(int colour) {
-    const int ansi = ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
-    return static_cast<char>('0' + ansi);
+    return static_cast<char>('0' + ansi_colour_number(colour));
 }
 
 }  // namespace
 
-std::string ansi_escape_sequence(int attribute) {
+std::string ansi_escape_sequence(int attribute_byte) {
+    const Attribute attribute{static_cast<std::uint8_t>(attribute_byte)};
     std::string sequence{kEscapeByte, '['};
-    if ((attribute & kBlinkBit) == 0) sequence += "0;";
-    sequence += (attribute & 8) != 0 ? "1;3" : "0;3";
-    sequence += ansi_colour_digit(attribute & 7);
+    if (!attribute.blinks()) sequence += "0;";
+    sequence += attribute.bright() ? "1;3" : "0;3";
+    sequence += ansi_colour_digit(attribute.foreground() & 7);
     sequence += ";4";
-    sequence += ansi_colour_digit((attribute >> 4) & 7);
-    if ((attribute & kBlinkBit) != 0) sequence += ";5";
+    sequence += ansi_colour_digit(attribute.background());
+    if (attribute.blinks()) sequence += ";5";
     sequence += 'm';
     return sequence;
 }

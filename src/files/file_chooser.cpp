@@ -1,7 +1,7 @@
 #include "files/file_chooser.h"
 
 #include "core/console.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
 #include "files/directory_listing.h"
@@ -71,10 +71,10 @@ std::string choose_file(Editor& editor, std::string_view pattern) {
     for (;;) {
         const std::string name = field_name(console, highlight);
         write_field(console, highlight, name, 0, 7);
-        const std::string key = wait_key(machine);
+        const Key key = wait_key(machine);
         write_field(console, highlight, name, 7, 0);
-        if (key == std::string(1, kEscape)) break;
-        const int code = last_code(key);
+        if (key.is_escape()) break;
+        const int code = key.last_code();
         if (code == kEnter) {
             if (name.empty()) break;
             return name;

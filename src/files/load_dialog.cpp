@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/keys.h"
+#include "core/key.h"
 #include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
@@ -20,23 +20,20 @@ constexpr int kBrightWhite = 15;
 using Loader = void (*)(Editor&, std::string_view);
 
 struct LoadFormat {
-    char key;
+    char letter;  // lower case; the upper-case letter does the same
     std::string_view pattern;
     Loader loader;
 };
 
 constexpr LoadFormat kLoadFormats[] = {
-    {'D', "*.DMP", load_dmp_image},
-    {'B', "*.BAN", load_banner_image},
-    {'A', "*.ASC", import_ascii},
+    {'d', "*.DMP", load_dmp_image},
+    {'b', "*.BAN", load_banner_image},
+    {'a', "*.ASC", import_ascii},
 };
 
-const LoadFormat* format_of(const std::string& key) {
-    if (key.size() != 1) return nullptr;
-    const char letter =
-        key[0] >= 'a' && key[0] <= 'z' ? static_cast<char>(key[0] - 'a' + 'A') : key[0];
+const LoadFormat* format_of(const Key& key) {
     for (const LoadFormat& format : kLoadFormats)
-        if (format.key == letter) return &format;
+        if (format.letter == key.letter()) return &format;
     return nullptr;
 }
 
@@ -69,8 +66,8 @@ void load_dialog(Editor& editor) {
     store_window(editor.machine.memory, editor.view);
     draw_format_menu(editor);
     for (;;) {
-        const std::string key = wait_key(editor.machine);
-        if (key == std::string(1, kEscape)) {
+        const Key key = wait_key(editor.machine);
+        if (key.is_escape()) {
             load_window(editor.machine.memory, editor.view);
             draw_panel(editor);
             return;

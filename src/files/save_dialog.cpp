@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/line_entry.h"
 #include "core/machine.h"
 #include "editor/dialogs.h"
@@ -135,14 +135,13 @@ void save_dialog(Editor& editor) {
     draw_box(editor, kBoxWidth, kBoxHeight);
     draw_format_menu(editor);
     for (;;) {
-        const std::string key = wait_key(machine);
-        if (key.size() != 1) continue;
-        if (key[0] == kEscape) {
+        const Key key = wait_key(machine);
+        if (key.is_escape()) {
             load_window(machine.memory, editor.view);
             draw_panel(editor);
             return;
         }
-        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+        const char letter = key.letter();
         if (const Format* format = format_of(letter)) {
             editor.format_letter = letter;
             format->writer(editor);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/machine.h"
 #include "core/mouse.h"
 #include "editor/editor.h"
@@ -68,12 +68,12 @@ void stamp_until_done(Editor& editor) {
             mouse_hide(machine);
             return;
         }
-        const std::string key = poll_key(machine);
+        const Key key = poll_key(machine);
         if (!key.empty()) {
-            const int code = last_code(key);
+            const int code = key.last_code();
             if (code == scan_code::kPageDown) scroll_forward(editor);
             if (code == scan_code::kPageUp) scroll_backward(editor);
-            if (key == std::string(1, static_cast<char>(kEscape))) {
+            if (key.is_escape()) {
                 widen_pointer_limits(machine);
                 leave_sprite_mode(editor);
                 mouse_hide(machine);

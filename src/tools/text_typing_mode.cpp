@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/keys.h"
+#include "core/key.h"
 #include "core/machine.h"
 #include "core/mouse.h"
 #include "editor/editor.h"
@@ -94,8 +94,8 @@ void text_typing_mode(Editor& editor) {
     Machine& machine = editor.machine;
     TextCursor cursor = place_cursor(machine);
     for (;;) {
-        const std::string key = wait_key(machine);
-        if (key == std::string(1, static_cast<char>(kEscape))) {
+        const Key key = wait_key(machine);
+        if (key.is_escape()) {
             machine.console.set_cursor(std::nullopt, std::nullopt, false);
             draw_panel(editor);
             // The callers act on the last status read. Left as the click that placed the
@@ -103,10 +103,10 @@ void text_typing_mode(Editor& editor) {
             mouse_status(machine);
             return;
         }
-        if (is_extended(key))
-            handle_extended_key(editor, cursor, last_code(key));
+        if (key.is_extended())
+            handle_extended_key(editor, cursor, key.last_code());
         else
-            handle_character(editor, cursor, static_cast<unsigned char>(key.front()));
+            handle_character(editor, cursor, static_cast<unsigned char>(key.text().front()));
         machine.console.set_cursor(cursor.y + 1, cursor.x + 1);
     }
 }

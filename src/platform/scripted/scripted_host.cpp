@@ -1,6 +1,6 @@
 #include "platform/scripted/scripted_host.h"
 
-#include "core/keys.h"
+#include "core/key.h"
 
 namespace glyphora {
 
@@ -24,18 +24,18 @@ void ScriptedHost::run_shell(const Machine& machine) {
     if (shell_) shell_(machine);
 }
 
-ScriptedHost& ScriptedHost::key(std::string key) {
+ScriptedHost& ScriptedHost::key(Key key) {
     script_.emplace_back(InputEvent{KeyEvent{std::move(key)}});
     return *this;
 }
 
 ScriptedHost& ScriptedHost::keys(std::string_view characters) {
-    for (char c : characters) key(std::string(1, c));
+    for (char c : characters) key(Key::character(static_cast<unsigned char>(c)));
     return *this;
 }
 
 ScriptedHost& ScriptedHost::extended(int scan_code) {
-    return key(extended_key(scan_code));
+    return key(Key::extended(scan_code));
 }
 
 ScriptedHost& ScriptedHost::move(int column, int row) {

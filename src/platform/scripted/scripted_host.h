@@ -23,7 +23,7 @@ class ScriptedHost : public Host {
     void run_shell(const Machine& machine) override;
 
     // Script builders; positions are cells.
-    ScriptedHost& key(std::string key);
+    ScriptedHost& key(Key key);
     ScriptedHost& keys(std::string_view characters);  // one key per character
     ScriptedHost& extended(int scan_code);
     ScriptedHost& move(int column, int row);  // keeps the buttons held

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/cp437.h"
-#include "core/keys.h"
+#include "core/key.h"
 #include "platform/terminal/key_table.h"
 
 namespace glyphora {
@@ -27,7 +27,7 @@ bool is_final(std::uint8_t byte) {
     return byte >= 0x40 && byte <= 0x7E;
 }
 
-void emit_key(std::string key, std::deque<InputEvent>& out) {
+void emit_key(Key key, std::deque<InputEvent>& out) {
     out.emplace_back(KeyEvent{std::move(key)});
 }
 
@@ -80,7 +80,7 @@ bool InputDecoder::waiting_for_timeout() const {
 
 void InputDecoder::timeout(std::deque<InputEvent>& out) {
     if (!waiting_for_timeout()) return;
-    if (state_ == State::kEscape) emit_key(std::string(1, static_cast<char>(kEscape)), out);
+    if (state_ == State::kEscape) emit_key(Key::character(kEscape), out);
     if (state_ == State::kSs3) emit_key(*alt_key('O'), out);
     state_ = State::kGround;
 }
@@ -108,11 +108,11 @@ void InputDecoder::ground(std::uint8_t byte, std::deque<InputEvent>& out) {
     if (byte == kEsc) {
         state_ = State::kEscape;
     } else if (byte == 0) {
-        emit_key(extended_key(kCtrlAtScan), out);
+        emit_key(Key::extended(kCtrlAtScan), out);
     } else if (byte == erase_byte_ || byte == kDel || byte == kBackspace) {
-        emit_key(std::string(1, static_cast<char>(kBackspace)), out);
+        emit_key(Key::character(kBackspace), out);
     } else if (byte < 0x80) {
-        emit_key(std::string(1, static_cast<char>(byte)), out);  // Ctrl+letter is its byte
+        emit_key(Key::character(byte), out);  // Ctrl+letter is its byte
     } else {
         start_utf8(byte);
     }
@@ -122,7 +122,7 @@ void InputDecoder::escape(std::uint8_t byte, std::deque<InputEvent>& out) {
     if (byte == '[') return start_sequence(State::kCsi);
     if (byte == 'O') return start_sequence(State::kSs3);
     if (byte == kEsc) {  // the first was a lone Escape
-        emit_key(std::string(1, static_cast<char>(kEscape)), out);
+        emit_key(Key::character(kEscape), out);
         return;
     }
     state_ = State::kGround;
@@ -235,8 +235,7 @@ void InputDecoder::utf8(std::uint8_t byte, std::deque<InputEvent>& out) {
     utf8_high_ = 0xBF;
     if (--utf8_remaining_ > 0) return;
     state_ = State::kGround;
-    if (auto cp437_byte = unicode_to_cp437(utf8_value_))
-        emit_key(std::string(1, static_cast<char>(*cp437_byte)), out);
+    if (auto cp437_byte = unicode_to_cp437(utf8_value_)) emit_key(Key::character(*cp437_byte), out);
 }
 
 void InputDecoder::abandon(std::uint8_t byte, std::deque<InputEvent>& out) {

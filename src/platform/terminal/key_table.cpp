@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/keys.h"
+#include "core/key.h"
 
 namespace glyphora {
 
@@ -99,23 +99,23 @@ Fields split_modifier(std::string_view parameters) {
 }
 
 template <std::size_t N>
-std::optional<std::string> letter_key(const std::array<LetterKey, N>& table, char final_byte) {
+std::optional<Key> letter_key(const std::array<LetterKey, N>& table, char final_byte) {
     for (const auto& row : table) {
-        if (row.final_byte == final_byte) return extended_key(row.scan);
+        if (row.final_byte == final_byte) return Key::extended(row.scan);
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> csi_key(std::string_view parameters, char final_byte) {
+std::optional<Key> csi_key(std::string_view parameters, char final_byte) {
     const Fields fields = split_modifier(parameters);
     if (!fields.rest_valid) return std::nullopt;
     if (final_byte == '~') {
         const auto number = small_number(fields.first);
         if (!number) return std::nullopt;
         for (const auto& row : kTildeKeys) {
-            if (row.number == *number) return extended_key(row.scan);
+            if (row.number == *number) return Key::extended(row.scan);
         }
         return std::nullopt;
     }
@@ -124,18 +124,18 @@ std::optional<std::string> csi_key(std::string_view parameters, char final_byte)
     return letter_key(kLetterKeys, final_byte);
 }
 
-std::optional<std::string> ss3_key(std::string_view parameters, char final_byte) {
+std::optional<Key> ss3_key(std::string_view parameters, char final_byte) {
     if (!parameters.empty() && !small_number(parameters)) return std::nullopt;
     return letter_key(kLetterKeys, final_byte);
 }
 
-std::optional<std::string> linux_function_key(char final_byte) {
+std::optional<Key> linux_function_key(char final_byte) {
     return letter_key(kLinuxFunctionKeys, final_byte);
 }
 
-std::optional<std::string> alt_key(char letter) {
-    if (letter >= 'a' && letter <= 'z') return extended_key(kLetterScanCodes[letter - 'a']);
-    if (letter >= 'A' && letter <= 'Z') return extended_key(kLetterScanCodes[letter - 'A']);
+std::optional<Key> alt_key(char letter) {
+    if (letter >= 'a' && letter <= 'z') return Key::extended(kLetterScanCodes[letter - 'a']);
+    if (letter >= 'A' && letter <= 'Z') return Key::extended(kLetterScanCodes[letter - 'A']);
     return std::nullopt;
 }
 

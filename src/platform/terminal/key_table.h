@@ -1,8 +1,9 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "core/key.h"
 
 namespace glyphora {
 
@@ -11,15 +12,15 @@ namespace glyphora {
 
 // CSI parameters + final byte: cursor keys, Home/End, F1-F4 (letters, optional "1;m") and the
 // "n~" keys (optional ";m").
-std::optional<std::string> csi_key(std::string_view parameters, char final_byte);
+std::optional<Key> csi_key(std::string_view parameters, char final_byte);
 
 // SS3 + final byte (an optional modifier parameter is ignored).
-std::optional<std::string> ss3_key(std::string_view parameters, char final_byte);
+std::optional<Key> ss3_key(std::string_view parameters, char final_byte);
 
 // The Linux console's function keys: CSI [ A..E.
-std::optional<std::string> linux_function_key(char final_byte);
+std::optional<Key> linux_function_key(char final_byte);
 
 // Alt+letter (ESC + letter): character 0 and the letter's PC scan code.
-std::optional<std::string> alt_key(char letter);
+std::optional<Key> alt_key(char letter);
 
 }  // namespace glyphora

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/attribute.h"
+#include "core/cp437.h"
 #include "platform/terminal/drawing_order.h"
 
 namespace glyphora {
@@ -11,12 +13,6 @@ namespace glyphora {
 namespace {
 
 constexpr std::string_view kEnlargeRequest = "Please make the terminal at least 80 x 25.";
-constexpr int kBlinkBit = 0x80;
-
-bool blank_glyph(std::uint8_t character) {
-    return character == 0 || character == ' ' || character == 255;
-}
-
 // Whether a cell drawn as `shown` already looks like `wanted`: a blank wants no foreground.
 bool shows(const CellLook& shown, const CellLook& wanted) {
     return shown == wanted ||
@@ -72,15 +68,15 @@ Renderer::Picture Renderer::compose(const ScreenFrame& frame, bool blink_on) {
     const int cursor_index = cell_index(frame.cursor);
     for (int index = 0; index < kCells; ++index) {
         const std::uint8_t character = frame.cells[index * 2];
-        int attribute = frame.cells[index * 2 + 1];
-        if (index == pointer_index) attribute ^= kPointerXor;
+        Attribute attribute{frame.cells[index * 2 + 1]};
+        if (index == pointer_index) attribute.byte ^= kPointerXor;
         CellLook& cell = picture[index];
         cell.character = character;
-        cell.background = static_cast<std::uint8_t>((attribute >> 4) & 7);
-        cell.foreground = static_cast<std::uint8_t>(attribute & 15);
-        if (blank_glyph(character)) {
+        cell.background = static_cast<std::uint8_t>(attribute.background());
+        cell.foreground = static_cast<std::uint8_t>(attribute.foreground());
+        if (is_blank_glyph(character)) {
             if (index != cursor_index) cell.foreground = CellLook::kAnyForeground;
-        } else if (attribute & kBlinkBit && cell.foreground != cell.background) {
+        } else if (attribute.blinks() && cell.foreground != cell.background) {
             blinking_ = true;
             if (!blink_on) cell.foreground = cell.background;
         }
