@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "core/screen_image_codec.h"
 #include "core/file_system.h"
 #include "core/machine.h"
 #include "core/screen_image.h"

@@ -1,7 +1,6 @@
 // Builds the title-screen image from its art (UTF-8, 25 lines of 80 glyphs) and its colour
 // map (a legend, then 25 lines of 80 legend characters): a binary screen image of the 4000
 // bytes of one colour screen.
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,12 +9,12 @@
 #include <vector>
 
 #include "core/cp437.h"
+#include "core/screen_image_codec.h"
 
 namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-constexpr std::array<unsigned char, 7> kHeader = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0xA0, 0x0F};
 
 bool fail(const std::string& message) {
     std::cerr << "make_title_screen: " << message << '\n';
@@ -77,17 +76,20 @@ int main(int argc, char** argv) {
     std::vector<std::string> colours;
     std::map<char, int> legend;
     if (!read_art(argv[1], art) || !read_colours(argv[2], colours, legend)) return 1;
-    std::string image(kHeader.begin(), kHeader.end());
+    glyphora::FileBytes screen;
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            image.push_back(art[row][column]);
-            image.push_back(static_cast<char>(legend[colours[row][column]]));
+            screen.push_back(static_cast<std::uint8_t>(art[row][column]));
+            screen.push_back(static_cast<std::uint8_t>(legend[colours[row][column]]));
         }
     }
+    const glyphora::FileBytes image = glyphora::encode_screen_image(
+        {glyphora::kColourSegment, 0, glyphora::kScreenBytes}, screen);
     const std::string temporary = std::string(argv[3]) + ".new";
     {
         std::ofstream out(temporary, std::ios::binary);
-        out.write(image.data(), static_cast<std::streamsize>(image.size()));
+        out.write(reinterpret_cast<const char*>(image.data()),
+                  static_cast<std::streamsize>(image.size()));
         if (!out.flush()) {
             fail("cannot write " + temporary);
             return 1;

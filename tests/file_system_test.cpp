@@ -260,21 +260,18 @@ TEST_F(FileSystemTest, DeletingAFile) {
     EXPECT_FALSE(fs::exists(at("pic.dmp")));
 }
 
-TEST_F(FileSystemTest, BytesAreReadByPositionAndInBlocks) {
+TEST_F(FileSystemTest, BytesAreReadInBlocks) {
     std::string big(200'000, '\0');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 256);
     write_text(at("big.asc"), big);
     auto file = files.open_for_reading("BIG.ASC");
     ASSERT_EQ(file.size(), big.size());
-    for (std::uint64_t position = 0; position < big.size(); ++position) {
-        ASSERT_EQ(file.byte_at(position), static_cast<unsigned char>(big[position]));
-    }
-    EXPECT_EQ(file.byte_at(5), static_cast<unsigned char>(big[5]));  // backwards
-    EXPECT_EQ(file.byte_at(big.size()), -1);
     std::vector<std::uint8_t> block(150'000);
     EXPECT_EQ(file.read(block), 150'000u);
+    EXPECT_EQ(block[149'999], static_cast<unsigned char>(big[149'999]));
     EXPECT_EQ(file.read(block), 50'000u);  // goes on where the last read ended
     EXPECT_EQ(block[0], static_cast<unsigned char>(big[150'000]));
+    EXPECT_EQ(file.read(block), 0u);
 }
 
 TEST(FailureFromErrno, HostErrorsGetTheirDosCodes) {

@@ -13,6 +13,7 @@
 #include "core/failure.h"
 #include "core/input_event.h"
 #include "core/screen_image.h"
+#include "core/screen_image_codec.h"
 #include "files/ansi_export.h"
 #include "files/plain_export.h"
 #include "files/save_dialog.h"

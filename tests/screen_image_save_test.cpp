@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/screen_image.h"
+#include "core/screen_image_codec.h"
 #include "export_pictures.h"
 
 namespace glyphora {

@@ -80,7 +80,7 @@ InputFile open_path(const std::filesystem::path& path) {
     if (::fstat(descriptor.get(), &status) != 0) fail_with_errno(errno);
     if (!S_ISREG(status.st_mode)) throw Failure(failure_code::kPathFileAccessError);
     if (locked_by_other(descriptor.get(), F_RDLCK)) throw Failure(failure_code::kPermissionDenied);
-    return InputFile(path, descriptor.release(), static_cast<std::uint64_t>(status.st_size));
+    return InputFile(descriptor.release(), static_cast<std::uint64_t>(status.st_size));
 }
 
 // A temporary file beside the target; removed unless it was renamed into place.

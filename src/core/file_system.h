@@ -21,36 +21,27 @@ struct DirectoryEntry {
     std::string short_name() const { return extension.empty() ? name : name + "." + extension; }
 };
 
-// A file opened for reading; its bytes are read in blocks or one at a time by position.
+// A file opened for reading; its bytes are read in blocks from the start on.
 class InputFile {
   public:
     InputFile() = default;
-    InputFile(std::filesystem::path path, int descriptor, std::uint64_t size);
+    InputFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
     InputFile(InputFile&& other) noexcept;
     InputFile& operator=(InputFile&& other) noexcept;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 
+    // The size when the file was opened.
     std::uint64_t size() const { return size_; }
-    const std::filesystem::path& path() const { return path_; }
-    // Reads up to into.size() bytes from the current position (the start, then where the last
-    // read ended); returns how many were read, fewer only at the end of the file.
-    // A read error fails with its code.
+
+    // Reads up to into.size() bytes from where the last read ended; returns how many were
+    // read, fewer only at the end of the file. A read error fails with its code.
     std::size_t read(std::span<std::uint8_t> into);
-    // The byte at `position` (0-based), read through a buffer so that sequential positions
-    // are cheap; -1 past the end.
-    int byte_at(std::uint64_t position);
 
   private:
-    std::size_t read_at(std::uint64_t position, std::span<std::uint8_t> into) const;
-
-    std::filesystem::path path_;
     int descriptor_ = -1;
     std::uint64_t size_ = 0;
-    std::uint64_t position_ = 0;
-    std::vector<std::uint8_t> buffer_;
-    std::uint64_t buffer_start_ = 0;
 };
 
 // The DOS file system's semantics on a directory of the host: 8.3 names, matched

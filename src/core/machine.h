@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/display_kind.h"
 #include "core/display_memory.h"
 #include "core/file_system.h"
 #include "core/host.h"
@@ -12,8 +13,6 @@
 #include "core/mouse_driver.h"
 
 namespace glyphora {
-
-enum class DisplayKind { kColour, kMonochrome };
 
 // The program's last mouse status read: buttons and pixel position.
 struct MouseState {

@@ -4,16 +4,14 @@
 
 namespace glyphora {
 
+class FileSystem;
 class Machine;
 
-inline constexpr int kScreenImageHeaderBytes = 7;
-inline constexpr int kScreenImageMarker = 0xFD;
-inline constexpr int kColourSegment = 0xB800;
-inline constexpr int kMonochromeSegment = 0xB000;
-
-// The binary screen image: 0xFD, segment, offset, length (little-endian words), then the
-// bytes of display memory. A stored length running past the end of memory copies what fits.
+// Screen images on disk (the bytes are built and read by core/screen_image_codec.h).
+// Writes `length` bytes of display memory from `offset` under the machine's display kind.
 void write_screen_image(Machine& machine, std::string_view name, int offset, int length);
+// Copies the image's data into memory from `destination`; a short image fails with 54
+// after what it holds has been copied.
 void read_screen_image(Machine& machine, std::string_view name, int destination);
 // Looks in the current directory first, then in the program's directory.
 void load_title_screen(Machine& machine, std::string_view name);

@@ -1,19 +1,9 @@
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-#include <vector>
-
 #include "core/display_memory.h"
+#include "core/file_bytes.h"
 
 namespace glyphora {
-
-// The bytes of one file a writer builds before it is written in one go.
-using FileBytes = std::vector<std::uint8_t>;
-
-inline void append(FileBytes& out, std::string_view text) {
-    out.insert(out.end(), text.begin(), text.end());
-}
 
 // Picture lines first..last (1-150, first <= last) of the picture store.
 struct SaveRange {

@@ -2,32 +2,16 @@
 
 #include "core/machine.h"
 #include "core/screen_image.h"
+#include "core/screen_image_codec.h"
 #include "editor/editor.h"
 #include "files/picture_images.h"
 #include "files/save_dialog.h"
 
 namespace glyphora {
 
-namespace {
-
-void append_word(FileBytes& out, int word) {
-    out.push_back(static_cast<std::uint8_t>(word & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((word >> 8) & 0xFF));
-}
-
-int segment_of(DisplayKind kind) {
-    return kind == DisplayKind::kMonochrome ? kMonochromeSegment : kColourSegment;
-}
-
-}  // namespace
-
 FileBytes dmp_image_bytes(const DisplayMemory& memory, int segment, int first_line) {
-    FileBytes out;
-    out.reserve(kScreenImageHeaderBytes + kScreenBytes);
-    out.push_back(kScreenImageMarker);
-    append_word(out, segment);
-    append_word(out, DisplayMemory::offset_of(0, display_line_of(first_line)));
-    append_word(out, kScreenBytes);
+    FileBytes out = encode_screen_image_header(
+        {segment, DisplayMemory::offset_of(0, display_line_of(first_line)), kScreenBytes});
     const auto bytes = memory.bytes();
     for (int line = first_line; line < first_line + kDmpLines; ++line) {
         if (line <= kPictureLines) {

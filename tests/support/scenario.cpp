@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "core/failure.h"
+#include "core/screen_image_codec.h"
 #include "editor/program.h"
 
 namespace glyphora::testing {
@@ -43,13 +44,12 @@ int attr_at(const Machine& machine, int row, int column) {
 }
 
 void write_title_image(const std::filesystem::path& directory) {
+    DisplayMemory screen;
+    screen.fill_cells(0, 'T', 0x1E);
+    const FileBytes image = encode_screen_image(screen, kColourSegment, 0, kScreenBytes);
     std::ofstream out(directory / "GLYPHRA.OVL", std::ios::binary);
-    const unsigned char header[7] = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0xA0, 0x0F};  // 4000 bytes
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    for (int cell = 0; cell < 2000; ++cell) {
-        out.put(static_cast<char>('T'));
-        out.put(static_cast<char>(0x1E));
-    }
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
 }
 
 }  // namespace glyphora::testing
