@@ -6,14 +6,14 @@
 #include <random>
 #include <string>
 
-#include "core/screen_image_codec.h"
+#include "codecs/ansi_export.h"
+#include "codecs/dmp_image.h"
+#include "codecs/plain_export.h"
+#include "codecs/source_export.h"
 #include "core/file_system.h"
 #include "core/machine.h"
 #include "core/screen_image.h"
-#include "files/ansi_export.h"
-#include "files/plain_export.h"
-#include "files/screen_image_save.h"
-#include "files/source_export.h"
+#include "core/screen_image_codec.h"
 #include "platform/scripted/scripted_host.h"
 
 namespace glyphora {

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/program.h"
 #include "core/failure.h"
 #include "core/file_system.h"
 #include "core/machine.h"
 #include "editor/editor.h"
-#include "editor/program.h"
 #include "platform/terminal/terminal_host.h"
 
 namespace {
@@ -25,9 +25,7 @@ int run() {
                               program_directory());
     glyphora::Editor editor(machine);
     try {
-        const int status = glyphora::run_program(editor);
-        host.finish(machine.memory);
-        return status;
+        glyphora::run_program(editor);
     } catch (const glyphora::ProgramEnd& end) {
         host.finish(machine.memory);
         return end.exit_status;

@@ -1,4 +1,4 @@
-#include "files/ansi_export.h"
+#include "codecs/ansi_export.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The ANSI export shown by a real terminal emulator gives back the saved lines.
 #include <gtest/gtest.h>
 
+#include "codecs/ansi_export.h"
 #include "export_pictures.h"
-#include "files/ansi_export.h"
 
 #ifdef GLYPHORA_HAVE_VTERM
 #include <vterm.h>

@@ -1,4 +1,4 @@
-#include "files/ascii_decoder.h"
+#include "codecs/ascii_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/edit_loop.h"
+#include "app/edit_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "codecs/save_range.h"
 #include "core/display_memory.h"
-#include "files/export_support.h"
 
 namespace glyphora::testing {
 

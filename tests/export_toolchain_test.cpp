@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "codecs/source_export.h"
 #include "export_pictures.h"
-#include "files/source_export.h"
 #include "support/scenario.h"
 
 namespace glyphora {

@@ -1,4 +1,4 @@
-#include "editor/panel_loop.h"
+#include "app/panel_loop.h"
 
 #include <gtest/gtest.h>
 

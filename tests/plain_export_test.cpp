@@ -1,4 +1,4 @@
-#include "files/plain_export.h"
+#include "codecs/plain_export.h"
 
 #include <gtest/gtest.h>
 

@@ -10,15 +10,15 @@
 #include <span>
 #include <string>
 
+#include "codecs/ansi_export.h"
+#include "codecs/dmp_image.h"
+#include "codecs/plain_export.h"
+#include "codecs/source_export.h"
 #include "core/failure.h"
 #include "core/input_event.h"
 #include "core/screen_image.h"
 #include "core/screen_image_codec.h"
-#include "files/ansi_export.h"
-#include "files/plain_export.h"
 #include "files/save_dialog.h"
-#include "files/screen_image_save.h"
-#include "files/source_export.h"
 #include "save_dialog_fixture.h"
 
 namespace glyphora {

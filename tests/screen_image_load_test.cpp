@@ -1,3 +1,5 @@
+#include "files/screen_image_load.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 
 #include "core/failure.h"
 #include "core/screen_image.h"
-#include "files/picture_images.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"
 

@@ -1,7 +1,6 @@
-#include "files/screen_image_save.h"
-
 #include <gtest/gtest.h>
 
+#include "codecs/dmp_image.h"
 #include "core/screen_image.h"
 #include "core/screen_image_codec.h"
 #include "export_pictures.h"

@@ -1,4 +1,4 @@
-#include "files/source_export.h"
+#include "codecs/source_export.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,9 @@ inline constexpr int kStartAttribute = 15;
 inline constexpr int kStartForegroundPart = 15;
 inline constexpr int kStartBackgroundPart = 0;
 
+// Where the shell command parks the picture store while the shell runs.
+inline constexpr const char* kParkingFileName = "GLYPHRA.TMP";
+
 // The editor-wide state; commands are free functions taking it.
 struct Editor {
     explicit Editor(Machine& machine) : machine(machine) {}
@@ -26,7 +29,7 @@ struct Editor {
     int sprite_flag = 0;
     View view;
     int restart_flag = 0;
-    std::string temporary_file_name = "GLYPHRA.TMP";
+    std::string temporary_file_name = kParkingFileName;
     std::string title_file_name = "GlYpHrA.OvL";
 
     int first_save_line = 0;

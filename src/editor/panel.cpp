@@ -19,7 +19,6 @@ constexpr int kPaletteColours = 16;
 constexpr int kConsoleBlink = 16;  // console foregrounds 16-31 blink
 constexpr int kDividerCharacter = 196;
 constexpr int kShadeFirstX = 45;
-constexpr int kShadeCharacters[] = {176, 177, 178, 219};
 constexpr int kShadeWidth = 3;
 constexpr int kShadeLines[] = {5, 6};
 

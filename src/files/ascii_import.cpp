@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "codecs/ascii_decoder.h"
 #include "editor/editor.h"
-#include "files/ascii_decoder.h"
 
 namespace glyphora {
 

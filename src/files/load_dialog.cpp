@@ -7,7 +7,7 @@
 #include "editor/editor.h"
 #include "editor/panel.h"
 #include "files/ascii_import.h"
-#include "files/picture_images.h"
+#include "files/screen_image_load.h"
 
 namespace glyphora {
 

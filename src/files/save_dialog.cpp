@@ -3,16 +3,13 @@
 #include <array>
 #include <cctype>
 
+#include "codecs/picture_encoders.h"
 #include "core/key.h"
 #include "core/line_entry.h"
 #include "core/machine.h"
 #include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
-#include "files/ansi_export.h"
-#include "files/picture_images.h"
-#include "files/plain_export.h"
-#include "files/source_export.h"
 
 namespace glyphora {
 
@@ -59,18 +56,20 @@ struct Format {
     char letter;
     std::string_view banner;
     int lines_asked;  // 0, 1 (first only) or 2
-    void (*writer)(Editor&);
+    std::string_view name_prompt;
+    std::string_view extension;
+    PictureEncoder encode;
 };
 
 constexpr std::array<Format, 8> kFormats{{
-    {'a', "aNSi", 2, export_ansi},
-    {'d', "DmP-SaVe -SeMi auToMaTiC-", 1, save_dmp_image},
-    {'s', "aSCii", 2, export_ascii},
-    {'m', "KiX ASS(eMBLeR)", 2, export_asm},
-    {'c', "C", 2, export_c},
-    {'b', "BaNNeR -FuLL auToMaTiC-", 0, save_banner_image},
-    {'x', "X-TRaKKeR -SeMi auToMaTiC-", 1, export_cnv},
-    {'p', "PaSCaL", 2, export_pascal},
+    {'a', "aNSi", 2, "NAME OF PIC (.ANS) ", ".ANS", encode_ansi},
+    {'d', "DmP-SaVe -SeMi auToMaTiC-", 1, "NAME OF PIC (*.DMP) ", ".DMP", encode_dmp},
+    {'s', "aSCii", 2, "NAME OF PIC (.ASC) ", ".ASC", encode_ascii},
+    {'m', "KiX ASS(eMBLeR)", 2, "NAME OF PIC (.INC) ", ".INC", encode_assembler},
+    {'c', "C", 2, "NAME OF PIC (.C) ", ".C", encode_c},
+    {'b', "BaNNeR -FuLL auToMaTiC-", 0, "NAME OF PIC (*.BAN) ", ".BAN", encode_banner},
+    {'x', "X-TRaKKeR -SeMi auToMaTiC-", 1, "NAME OF PIC (.CNV) ", ".CNV", encode_cnv},
+    {'p', "PaSCaL", 2, "NAME OF PIC (.INC) ", ".INC", encode_pascal},
 }};
 
 const Format* format_of(char letter) {
@@ -126,6 +125,22 @@ void write_chosen(Console& console, int row, int line) {
     console.write_line("CHoSeN");
 }
 
+// The one save flow: the lines, the name, the bytes, the common end.
+void save_in_format(Editor& editor, const Format& format) {
+    ask_save_range(editor);
+    const auto name = ask_file_name(editor, format.name_prompt, format.extension);
+    if (!name) return;
+    Machine& machine = editor.machine;
+    const EncodeRequest request{machine.memory,
+                                {editor.first_save_line, editor.last_save_line},
+                                name->typed_name,
+                                segment_of(machine.display_kind)};
+    machine.files.write_file(name->full_name, format.encode(request));
+    machine.console.set_cursor(std::nullopt, std::nullopt, false);
+    load_window(machine.memory, editor.view);
+    draw_panel(editor);
+}
+
 }  // namespace
 
 void save_dialog(Editor& editor) {
@@ -144,7 +159,7 @@ void save_dialog(Editor& editor) {
         const char letter = key.letter();
         if (const Format* format = format_of(letter)) {
             editor.format_letter = letter;
-            format->writer(editor);
+            save_in_format(editor, *format);
             return;
         }
     }
@@ -194,22 +209,6 @@ std::optional<ChosenFileName> ask_file_name(Editor& editor, std::string_view pro
     ChosenFileName name{typed, typed + std::string(extension)};
     editor.file_name = name.full_name;
     return name;
-}
-
-SaveRange current_save_range(const Editor& editor) {
-    return {editor.first_save_line, editor.last_save_line};
-}
-
-void finish_save(Editor& editor) {
-    editor.machine.console.set_cursor(std::nullopt, std::nullopt, false);
-    load_window(editor.machine.memory, editor.view);
-    draw_panel(editor);
-}
-
-void write_saved_file(Editor& editor, const ChosenFileName& name,
-                      std::span<const std::uint8_t> bytes) {
-    editor.machine.files.write_file(name.full_name, bytes);
-    finish_save(editor);
 }
 
 }  // namespace glyphora

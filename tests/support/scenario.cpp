@@ -2,9 +2,9 @@
 
 #include <fstream>
 
+#include "app/program.h"
 #include "core/failure.h"
 #include "core/screen_image_codec.h"
-#include "editor/program.h"
 
 namespace glyphora::testing {
 
@@ -14,7 +14,7 @@ Scenario::Scenario() : machine(host, FileSystem(directory.path())), editor(machi
 
 int Scenario::run() {
     try {
-        return run_program(editor);
+        run_program(editor);
     } catch (const EndOfScript&) {
         return -1;
     } catch (const ProgramEnd& end) {

@@ -6,9 +6,8 @@ namespace glyphora {
 
 struct Editor;
 
-// One-screen DMP images and six-page BANNER images.
-void save_dmp_image(Editor& editor);
-void save_banner_image(Editor& editor);
+// Loads a one-screen DMP image at the view line, a six-page BANNER image into the whole
+// picture store; then refreshes the edit window. An empty name does nothing.
 void load_dmp_image(Editor& editor, std::string_view name);
 void load_banner_image(Editor& editor, std::string_view name);
 

@@ -1,9 +1,6 @@
-#include "files/source_export.h"
+#include "codecs/source_export.h"
 
 #include <array>
-
-#include "editor/editor.h"
-#include "files/save_dialog.h"
 
 namespace glyphora {
 
@@ -120,17 +117,6 @@ bool is_identifier_character(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The common frame: range, name, bytes, common end.
-void export_source(Editor& editor, std::string_view prompt, std::string_view extension,
-                   FileBytes (*build)(const DisplayMemory&, SaveRange, std::string_view)) {
-    ask_save_range(editor);
-    const auto name = ask_file_name(editor, prompt, extension);
-    if (!name) return;
-    write_saved_file(editor, *name,
-                     build(editor.machine.memory, current_save_range(editor),
-                           identifier_stem(name->typed_name)));
-}
-
 }  // namespace
 
 std::string identifier_stem(std::string_view typed_name) {
@@ -182,18 +168,6 @@ FileBytes pascal_file_bytes(const DisplayMemory& memory, SaveRange range, std::s
     out += kLineEnd;
     out += kLineEnd;
     return to_bytes(out);
-}
-
-void export_asm(Editor& editor) {
-    export_source(editor, "NAME OF PIC (.INC) ", ".INC", assembler_file_bytes);
-}
-
-void export_c(Editor& editor) {
-    export_source(editor, "NAME OF PIC (.C) ", ".C", c_file_bytes);
-}
-
-void export_pascal(Editor& editor) {
-    export_source(editor, "NAME OF PIC (.INC) ", ".INC", pascal_file_bytes);
 }
 
 }  // namespace glyphora

@@ -1,5 +1,6 @@
-#include "editor/panel_loop.h"
+#include "app/panel_loop.h"
 
+#include "app/commands.h"
 #include "core/input_event.h"
 #include "core/key.h"
 #include "core/machine.h"
@@ -148,38 +149,13 @@ void handle_extended_key(Editor& editor, int code) {
         if (code == step.code) return move_pointer_by(editor, step);
 }
 
-struct KeyCommand {
-    char letter;  // lower case; the upper-case letter does the same
-    Command command;
-    bool hides_pointer;  // show_greetings hides and shows the pointer itself
-    AfterCommand after;
-};
-
-constexpr KeyCommand kKeyCommands[] = {
-    {'h', show_hotkey_list, true, AfterCommand::kStay},
-    {'t', text_typing_mode, true, AfterCommand::kStay},
-    {'q', confirm_quit, true, AfterCommand::kStay},
-    {'c', confirm_clear, true, AfterCommand::kStay},
-    {'g', show_greetings, false, AfterCommand::kStay},
-    {'d', shell_to_dos, true, AfterCommand::kLeavePanel},
-    {'b', toggle_blink, true, AfterCommand::kStay},
-    {'l', load_dialog, true, AfterCommand::kStay},
-    {'s', save_dialog, true, AfterCommand::kStay},
-};
-
 AfterCommand handle_key(Editor& editor, const Key& key) {
     if (key.is_extended()) {
         handle_extended_key(editor, key.last_code());
         return AfterCommand::kStay;
     }
-    if (key.letter() == 0) return AfterCommand::kStay;
-    for (const KeyCommand& entry : kKeyCommands) {
-        if (key.letter() != entry.letter) continue;
-        if (entry.hides_pointer) mouse_hide(editor.machine);
-        entry.command(editor);
-        if (entry.hides_pointer) mouse_show(editor.machine);
-        return entry.after;
-    }
+    const Hotkey* hotkey = hotkey_for(key, Loop::kPanel);
+    if (hotkey && run_hotkey(editor, *hotkey)) return AfterCommand::kLeavePanel;
     return AfterCommand::kStay;
 }
 

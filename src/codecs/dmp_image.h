@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/export_support.h"
+#include "codecs/save_range.h"
 
 namespace glyphora {
 

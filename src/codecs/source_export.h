@@ -3,11 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "files/export_support.h"
+#include "codecs/save_range.h"
 
 namespace glyphora {
-
-struct Editor;
 
 // The stem inside identifiers: the last component of the typed name, with every character
 // other than a letter, digit or "_" turned into "_", and "_" put before a leading digit.
@@ -18,10 +16,5 @@ std::string identifier_stem(std::string_view typed_name);
 FileBytes assembler_file_bytes(const DisplayMemory& memory, SaveRange range, std::string_view stem);
 FileBytes c_file_bytes(const DisplayMemory& memory, SaveRange range, std::string_view stem);
 FileBytes pascal_file_bytes(const DisplayMemory& memory, SaveRange range, std::string_view stem);
-
-// Save commands: assembler include (".INC"), C source (".C"), Pascal include (".INC").
-void export_asm(Editor& editor);
-void export_c(Editor& editor);
-void export_pascal(Editor& editor);
 
 }  // namespace glyphora

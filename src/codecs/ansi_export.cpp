@@ -1,10 +1,8 @@
-#include "files/ansi_export.h"
+#include "codecs/ansi_export.h"
 
 #include <array>
 
 #include "core/attribute.h"
-#include "editor/editor.h"
-#include "files/save_dialog.h"
 
 namespace glyphora {
 
@@ -47,14 +45,6 @@ FileBytes ansi_file_bytes(const DisplayMemory& memory, SaveRange range) {
         out.push_back(bytes[offset]);
     }
     return out;
-}
-
-void export_ansi(Editor& editor) {
-    ask_save_range(editor);
-    const auto name = ask_file_name(editor, "NAME OF PIC (.ANS) ", ".ANS");
-    if (!name) return;
-    write_saved_file(editor, *name,
-                     ansi_file_bytes(editor.machine.memory, current_save_range(editor)));
 }
 
 }  // namespace glyphora

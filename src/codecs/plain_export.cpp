@@ -1,7 +1,4 @@
-#include "files/plain_export.h"
-
-#include "editor/editor.h"
-#include "files/save_dialog.h"
+#include "codecs/plain_export.h"
 
 namespace glyphora {
 
@@ -35,21 +32,6 @@ FileBytes cnv_file_bytes(const DisplayMemory& memory, int first_line) {
             out.insert(out.end(), kColumns, static_cast<std::uint8_t>(kBlankCharacter));
     }
     return out;
-}
-
-void export_ascii(Editor& editor) {
-    ask_save_range(editor);
-    const auto name = ask_file_name(editor, "NAME OF PIC (.ASC) ", ".ASC");
-    if (!name) return;
-    write_saved_file(editor, *name,
-                     ascii_file_bytes(editor.machine.memory, current_save_range(editor)));
-}
-
-void export_cnv(Editor& editor) {
-    ask_save_range(editor);
-    const auto name = ask_file_name(editor, "NAME OF PIC (.CNV) ", ".CNV");
-    if (!name) return;
-    write_saved_file(editor, *name, cnv_file_bytes(editor.machine.memory, editor.first_save_line));
 }
 
 }  // namespace glyphora

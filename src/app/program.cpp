@@ -1,13 +1,13 @@
-#include "editor/program.h"
+#include "app/program.h"
 
 #include <optional>
 #include <utility>
 
+#include "app/edit_loop.h"
 #include "core/display_kind.h"
 #include "core/failure.h"
 #include "core/mouse.h"
 #include "core/screen_image.h"
-#include "editor/edit_loop.h"
 #include "editor/editor.h"
 #include "editor/error_page.h"
 #include "editor/panel.h"
@@ -15,8 +15,6 @@
 namespace glyphora {
 
 namespace {
-
-constexpr const char* kTemporaryFileName = "GLYPHRA.TMP";
 
 // Settings that every start, also a restart, puts back.
 void reset_settings(Editor& editor) {
@@ -49,8 +47,8 @@ void run_first_start(Editor& editor) {
 
 }  // namespace
 
-int run_program(Editor& editor) {
-    editor.temporary_file_name = kTemporaryFileName;
+void run_program(Editor& editor) {
+    editor.temporary_file_name = kParkingFileName;
     editor.restart_flag = 0;
     // Every failure, from any depth, comes back here: the error page, then a restart. A
     // failure while the page itself runs shows the page again.

@@ -1,18 +1,14 @@
-#include "editor/edit_loop.h"
+#include "app/edit_loop.h"
 
+#include "app/commands.h"
+#include "app/panel_loop.h"
 #include "core/key.h"
 #include "core/machine.h"
 #include "core/mouse.h"
-#include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
-#include "editor/panel_loop.h"
 #include "editor/readout.h"
 #include "editor/scroll.h"
-#include "files/load_dialog.h"
-#include "files/save_dialog.h"
-#include "tools/area_copy_mode.h"
-#include "tools/text_typing_mode.h"
 
 namespace glyphora {
 
@@ -64,34 +60,6 @@ void paint_and_step(Editor& editor) {
     mouse_show(machine);
 }
 
-void copy_area(Editor& editor) {
-    store_window(editor.machine.memory, editor.view);
-    area_copy_mode(editor);
-}
-
-enum class Pointer { kHiddenAround, kLeftToCommand };
-
-struct Hotkey {
-    char letter;  // lower case; the upper-case letter does the same
-    void (*command)(Editor&);
-    Pointer pointer;
-};
-
-constexpr Hotkey kHotkeys[] = {
-    {'t', text_typing_mode, Pointer::kHiddenAround}, {'x', copy_area, Pointer::kHiddenAround},
-    {'c', confirm_clear, Pointer::kHiddenAround},    {'g', show_greetings, Pointer::kLeftToCommand},
-    {'h', show_hotkey_list, Pointer::kHiddenAround}, {'d', shell_to_dos, Pointer::kHiddenAround},
-    {'q', confirm_quit, Pointer::kHiddenAround},     {'b', toggle_blink, Pointer::kHiddenAround},
-    {'l', load_dialog, Pointer::kHiddenAround},      {'s', save_dialog, Pointer::kHiddenAround},
-};
-
-struct ShadeKey {
-    char key;
-    int character;
-};
-
-constexpr ShadeKey kShadeKeys[] = {{'1', 176}, {'2', 177}, {'3', 178}, {'4', 219}};
-
 void dispatch_whole_key(Editor& editor, const Key& key) {
     if (!key.is_single()) return;
     const int typed = key.code();
@@ -99,19 +67,8 @@ void dispatch_whole_key(Editor& editor, const Key& key) {
         paint_and_step(editor);
         return;
     }
-    for (const ShadeKey& shade : kShadeKeys)
-        if (typed == shade.key) editor.active_character = shade.character;
-    for (const Hotkey& hotkey : kHotkeys) {
-        if (key.letter() != hotkey.letter) continue;
-        if (hotkey.pointer == Pointer::kLeftToCommand) {
-            hotkey.command(editor);
-            return;
-        }
-        mouse_hide(editor.machine);
-        hotkey.command(editor);
-        mouse_show(editor.machine);
-        return;
-    }
+    if (typed >= '1' && typed <= '4') editor.active_character = kShadeCharacters[typed - '1'];
+    if (const Hotkey* hotkey = hotkey_for(key, Loop::kEdit)) run_hotkey(editor, *hotkey);
 }
 
 // Moves the pointer by cells from its fresh position; the driver keeps it on the screen.
