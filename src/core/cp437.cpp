@@ -89,12 +89,6 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string cp437_to_utf8(std::string_view bytes) {
-    std::string out;
-    for (char c : bytes) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
-    return out;
-}
-
 std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& position) {
     const auto lead = static_cast<unsigned char>(text[position++]);
     if (lead < 0x80) return lead;

@@ -30,7 +30,4 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& position
 // Appends the UTF-8 encoding of `code_point` to `out`.
 void append_utf8(std::string& out, char32_t code_point);
 
-// The UTF-8 glyph text of a code page 437 byte string.
-std::string cp437_to_utf8(std::string_view bytes);
-
 }  // namespace glyphora

@@ -10,7 +10,6 @@ inline constexpr int kIllegalFunctionCall = 5;
 inline constexpr int kOutOfMemory = 7;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kBadFileMode = 54;
-inline constexpr int kFileAlreadyOpen = 55;
 inline constexpr int kDeviceIoError = 57;
 inline constexpr int kDiskFull = 61;
 inline constexpr int kBadFileName = 64;

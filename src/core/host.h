@@ -3,10 +3,9 @@
 #include <deque>
 
 #include "core/input_event.h"
+#include "core/screen_frame.h"
 
 namespace glyphora {
-
-class Machine;
 
 // What the editor needs from its surroundings: input, presentation of the screen,
 // the command interpreter. Implemented by the terminal host and the scripted test host.
@@ -14,15 +13,16 @@ class Host {
   public:
     virtual ~Host() = default;
 
-    // Shows the screen if it changed, then blocks until at least one event is in `queue`.
-    virtual void wait_for_input(const Machine& machine, std::deque<InputEvent>& queue) = 0;
+    // Shows the frame if it changed, then blocks until at least one event is in `queue`.
+    virtual void wait_for_input(const ScreenFrame& frame, std::deque<InputEvent>& queue) = 0;
 
     // Whether a mouse is there, as the driver's reset reports it.
     virtual bool mouse_present() const = 0;
 
-    // Runs the user's command interpreter interactively and waits for it.
-    // Throws Failure (5, or 7 when memory is short) when it cannot be started.
-    virtual void run_shell(const Machine& machine) = 0;
+    // Runs the user's command interpreter interactively and waits for it; the frame's text
+    // stays on the normal screen above it. Throws Failure (5, or 7 when memory is short)
+    // when it cannot be started.
+    virtual void run_shell(const ScreenFrame& frame) = 0;
 };
 
 }  // namespace glyphora

@@ -6,7 +6,7 @@ namespace glyphora {
 
 void InputPacer::count_poll() {
     if (++polls_since_event_ < kPollsPerEvent) return;
-    if (queue_.empty()) machine_.host.wait_for_input(machine_, queue_);
+    if (queue_.empty()) machine_.host.wait_for_input(machine_.frame(), queue_);
     if (queue_.empty()) return;
     InputEvent event = std::move(queue_.front());
     queue_.pop_front();

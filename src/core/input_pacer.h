@@ -21,8 +21,6 @@ class InputPacer {
 
     void count_poll();
 
-    std::size_t pending() const { return queue_.size(); }
-
   private:
     void apply(const InputEvent& event);
 

@@ -45,6 +45,9 @@ class Machine {
     DisplayKind display_kind = DisplayKind::kColour;
     FileSystem files;
     std::filesystem::path program_directory;  // where the title image is looked for second
+
+    // The screen as the host shows it: lines 0-24, the visible pointer and cursor.
+    ScreenFrame frame() const;
 };
 
 // Keyboard poll: never waits; each key is returned once; empty when none is waiting.

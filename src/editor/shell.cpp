@@ -34,7 +34,7 @@ void shell_to_dos(Editor& editor) {
     console.clear_screen();
     console.set_colours(kShellColour, 0);
     for (std::string_view line : kShellNotice) console.write_line(line);
-    machine.host.run_shell(machine);
+    machine.host.run_shell(machine.frame());
 
     read_screen_image(machine, editor.temporary_file_name, kPictureStoreOffset);
     machine.files.delete_file(editor.temporary_file_name);

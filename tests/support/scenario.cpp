@@ -9,6 +9,7 @@
 namespace glyphora::testing {
 
 Scenario::Scenario() : machine(host, FileSystem(directory.path())), editor(machine) {
+    host.watch(machine);
     write_title_image(directory.path());
 }
 

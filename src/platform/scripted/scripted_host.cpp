@@ -1,16 +1,17 @@
 #include "platform/scripted/scripted_host.h"
 
+#include <stdexcept>
+
 #include "core/key.h"
 
 namespace glyphora {
 
-void ScriptedHost::wait_for_input(const Machine& machine, std::deque<InputEvent>& queue) {
-    ++waits_;
+void ScriptedHost::wait_for_input(const ScreenFrame&, std::deque<InputEvent>& queue) {
     while (!script_.empty()) {
         Step step = std::move(script_.front());
         script_.pop_front();
         if (auto* check = std::get_if<Check>(&step)) {
-            (*check)(machine);
+            (*check)(watched());
             continue;
         }
         queue.push_back(std::get<InputEvent>(std::move(step)));
@@ -19,9 +20,15 @@ void ScriptedHost::wait_for_input(const Machine& machine, std::deque<InputEvent>
     throw EndOfScript{};
 }
 
-void ScriptedHost::run_shell(const Machine& machine) {
+void ScriptedHost::run_shell(const ScreenFrame&) {
     ++shell_runs_;
-    if (shell_) shell_(machine);
+    if (shell_) shell_(watched());
+}
+
+const Machine& ScriptedHost::watched() const {
+    if (machine_ == nullptr)
+        throw std::logic_error("a scripted check runs without a watched machine");
+    return *machine_;
 }
 
 ScriptedHost& ScriptedHost::key(Key key) {

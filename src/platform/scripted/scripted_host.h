@@ -8,6 +8,10 @@
 #include "core/host.h"
 
 namespace glyphora {
+class Machine;
+}
+
+namespace glyphora {
 
 // Thrown when the program would wait for input after the script has run out; tests catch it
 // to inspect the state.
@@ -18,9 +22,12 @@ class ScriptedHost : public Host {
   public:
     using Check = std::function<void(const Machine&)>;
 
-    void wait_for_input(const Machine& machine, std::deque<InputEvent>& queue) override;
-    bool mouse_present() const override { return mouse_present_; }
-    void run_shell(const Machine& machine) override;
+    void wait_for_input(const ScreenFrame& frame, std::deque<InputEvent>& queue) override;
+    bool mouse_present() const override { return true; }
+    void run_shell(const ScreenFrame& frame) override;
+
+    // The machine the checks and the shell are given.
+    void watch(const Machine& machine) { machine_ = &machine; }
 
     // Script builders; positions are cells.
     ScriptedHost& key(Key key);
@@ -33,24 +40,23 @@ class ScriptedHost : public Host {
     ScriptedHost& click(int buttons, int column, int row);  // press and release
     ScriptedHost& then(Check check);                        // runs when the program reaches it
 
-    void set_mouse_present(bool present) { mouse_present_ = present; }
     void set_shell(std::function<void(const Machine&)> shell) { shell_ = std::move(shell); }
 
     int shell_runs() const { return shell_runs_; }
-    int waits() const { return waits_; }
     bool exhausted() const { return script_.empty(); }
 
   private:
     using Step = std::variant<InputEvent, Check>;
 
+    const Machine& watched() const;
+
     std::deque<Step> script_;
     int buttons_ = 0;
     int column_ = 40;
     int row_ = 12;
-    bool mouse_present_ = true;
     std::function<void(const Machine&)> shell_;
     int shell_runs_ = 0;
-    int waits_ = 0;
+    const Machine* machine_ = nullptr;
 };
 
 }  // namespace glyphora

@@ -3,14 +3,9 @@
 #include <optional>
 #include <string>
 
-namespace glyphora {
+#include "core/screen_frame.h"
 
-// A cell of the terminal, 0-based.
-struct CellPosition {
-    int row = 0;
-    int column = 0;
-    bool operator==(const CellPosition&) const = default;
-};
+namespace glyphora {
 
 // The shortest bytes that move the cursor from `from` (unknown: nullopt) to `to`: an absolute
 // jump or relative steps, never anything that could scroll or wrap.

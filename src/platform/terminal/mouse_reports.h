@@ -20,8 +20,6 @@ class MouseReports {
     // CSI M then three bytes 32 + code, 32 + x, 32 + y.
     std::optional<MouseEvent> x10(int code_byte, int x_byte, int y_byte);
 
-    int held() const { return held_; }
-
   private:
     std::optional<MouseEvent> report(long code, long x, long y, bool release);
 

@@ -7,19 +7,12 @@
 #include <string>
 
 #include "core/display_memory.h"
+#include "core/screen_frame.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cursor_moves.h"
 #include "platform/terminal/pen.h"
 
 namespace glyphora {
-
-// What the screen should show: display memory lines 0-24, the mouse pointer while the driver
-// shows it, the console's cursor while it is visible.
-struct ScreenFrame {
-    std::span<const std::uint8_t, kScreenBytes> cells;  // character, attribute per cell
-    std::optional<CellPosition> pointer;
-    std::optional<CellPosition> cursor;
-};
 
 // Cells in, bytes out. Keeps a copy of what the terminal shows and writes only what changed:
 // every byte as its code page 437 glyph in UTF-8, never raw; colour changes and cursor moves

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "core/failure.h"
-#include "core/machine.h"
 #include "platform/terminal/screen_text.h"
 #include "platform/terminal/shell_process.h"
 
@@ -75,28 +74,20 @@ void TerminalHost::take_events(std::deque<InputEvent>& queue) {
     pending_.clear();
 }
 
-void TerminalHost::wait_for_input(const Machine& machine, std::deque<InputEvent>& queue) {
+void TerminalHost::wait_for_input(const ScreenFrame& frame, std::deque<InputEvent>& queue) {
     if (!read_input()) input_ended();
     take_events(queue);
     if (!queue.empty() && Clock::now() - last_present_ < kLongestUnshown) return;
-    present(machine);
+    present(frame);
     while (queue.empty()) {
         await(queue);
-        if (queue.empty()) present(machine);  // a signal or the blink may have changed it
+        if (queue.empty()) present(frame);  // a signal or the blink may have changed it
     }
 }
 
-void TerminalHost::present(const Machine& machine) {
+void TerminalHost::present(const ScreenFrame& frame) {
     if (!draws_) return;
     const Clock::time_point now = Clock::now();
-    ScreenFrame frame{machine.memory.bytes().first<kScreenBytes>(), std::nullopt, std::nullopt};
-    if (machine.driver.pointer_visible()) {
-        frame.pointer = CellPosition{machine.driver.pointer_row(), machine.driver.pointer_column()};
-    }
-    if (machine.console.cursor_visible()) {
-        frame.cursor =
-            CellPosition{machine.console.cursor_row() - 1, machine.console.cursor_column() - 1};
-    }
     tty_.write_all(renderer_.render(frame, blink_on(now)));
     last_present_ = now;
 }
@@ -177,11 +168,11 @@ void TerminalHost::input_ended() {
     throw ProgramEnd{kInputEndedStatus};
 }
 
-void TerminalHost::run_shell(const Machine& machine) {
+void TerminalHost::run_shell(const ScreenFrame& frame) {
     const bool drawn = tty_.active();
     if (drawn) {
         tty_.leave();
-        tty_.write_all(screen_text(machine.memory.bytes().first<kScreenBytes>()));
+        tty_.write_all(screen_text(frame.cells));
     }
     struct BackToTheEditor {
         TerminalHost& host;

@@ -24,9 +24,9 @@ class TerminalHost : public Host {
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
 
-    void wait_for_input(const Machine& machine, std::deque<InputEvent>& queue) override;
+    void wait_for_input(const ScreenFrame& frame, std::deque<InputEvent>& queue) override;
     bool mouse_present() const override { return mouse_present_; }
-    void run_shell(const Machine& machine) override;
+    void run_shell(const ScreenFrame& frame) override;
 
     // The program has ended: the terminal back to normal and the last screen's text on it.
     void finish(const DisplayMemory& memory);
@@ -39,7 +39,7 @@ class TerminalHost : public Host {
     bool too_small() const;
     // Decoded events go to the program's queue, but not while the screen cannot be shown.
     void take_events(std::deque<InputEvent>& queue);
-    void present(const Machine& machine);
+    void present(const ScreenFrame& frame);
     void await(std::deque<InputEvent>& queue);
     bool read_input();  // decodes what is there; false once the input has ended
     void handle_signals();
