@@ -31,7 +31,7 @@ TEST(DrawBox, FramesAndBlanksExactlyItsCellsFromTheCursor) {
             for (int x = 0; x < kColumns; ++x) scenario.machine.memory.put_cell(x, line, 'z', 0x1E);
         console.set_colours(14, 4);
         console.set_cursor(c.row, c.column);
-        draw_box(scenario.editor, c.width, c.height);
+        draw_box(scenario.machine.console, c.width, c.height);
 
         ScreenCells expected = ScreenCells::blank(0x1E);
         for (int row = 1; row <= kScreenLines; ++row)

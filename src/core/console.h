@@ -13,9 +13,10 @@ namespace glyphora {
 // Texts are code page 437 bytes.
 class Console {
   public:
-    static constexpr int kRows = 25;
-    static constexpr int kColumns = 80;
-    static constexpr int kScrollRows = 24;  // line ends scroll rows 1-24; row 25 never scrolls
+    static constexpr int kRows = kScreenLines;
+    static constexpr int kColumns = glyphora::kColumns;
+    static constexpr int kScrollRows =
+        kRows - 1;  // line ends scroll rows 1-24; row 25 never scrolls
 
     explicit Console(DisplayMemory& memory) : memory_(memory) {}
 

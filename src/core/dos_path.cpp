@@ -6,6 +6,7 @@
 #include "core/dos_directory.h"
 #include "core/failure.h"
 #include "core/failure_from_errno.h"
+#include "core/text.h"
 
 namespace glyphora {
 
@@ -13,12 +14,6 @@ namespace {
 
 constexpr char kDrive = 'C';
 constexpr std::string_view kSeparators = "/\\";
-
-std::string_view trim_blanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
 
 // The subdirectory of `directory` named `component`: the host name itself, else an entry
 // whose listed or host name equals it with letter case ignored.

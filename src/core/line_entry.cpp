@@ -8,6 +8,7 @@
 #include "core/cp437.h"
 #include "core/key.h"
 #include "core/machine.h"
+#include "core/text.h"
 
 namespace glyphora {
 
@@ -54,12 +55,6 @@ std::string read_line(Machine& machine, std::string_view prompt) {
     console.line_end();
     console.set_cursor(std::nullopt, std::nullopt, was_visible);
     return line;
-}
-
-std::string_view trim_blanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
 }
 
 enum class NumberVerdict { kNumber, kNotANumber, kOverflow };

@@ -18,8 +18,8 @@ MouseDriver::ResetResult MouseDriver::reset() {
     max_x_ = kWidthPixels - kCellPixels;
     min_y_ = 0;
     max_y_ = kHeightPixels - kCellPixels;
-    x_ = 320;
-    y_ = 96;
+    x_ = kStartX;
+    y_ = kStartY;
     return {-1, button_count_};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/display_memory.h"
+
 namespace glyphora {
 
 // The standard DOS mouse driver (interrupt 33h) on the 640 x 200 pixel space of the text
@@ -8,8 +10,11 @@ namespace glyphora {
 class MouseDriver {
   public:
     static constexpr int kCellPixels = 8;
-    static constexpr int kWidthPixels = 640;
-    static constexpr int kHeightPixels = 200;
+    static constexpr int kWidthPixels = kColumns * kCellPixels;       // 640
+    static constexpr int kHeightPixels = kScreenLines * kCellPixels;  // 200
+    // Where a reset puts the pointer: column 40, row 12.
+    static constexpr int kStartX = kWidthPixels / 2;
+    static constexpr int kStartY = 12 * kCellPixels;
 
     struct ResetResult {
         int status = 0;  // -1 when a driver is installed
@@ -46,8 +51,8 @@ class MouseDriver {
     int button_count_;
     int show_count_ = -1;  // visible at 0
     int buttons_ = 0;
-    int x_ = 320;
-    int y_ = 96;
+    int x_ = kStartX;
+    int y_ = kStartY;
     int min_x_ = 0;
     int max_x_ = kWidthPixels - kCellPixels;
     int min_y_ = 0;

@@ -3,7 +3,6 @@
 
 #include "core/console.h"
 #include "editor/dialogs.h"
-#include "editor/editor.h"
 
 namespace glyphora {
 
@@ -24,8 +23,7 @@ std::string box_row(char left, char inside, char right, int width) {
 }
 }  // namespace
 
-void draw_box(Editor& editor, int width, int height) {
-    Console& console = editor.machine.console;
+void draw_box(Console& console, int width, int height) {
     console.set_colours(kBoxColour, 0);
     const int left_column = console.cursor_column();
     console.write_line(box_row(kTopLeft, kHorizontal, kTopRight, width));

@@ -47,7 +47,7 @@ constexpr MortalQuestion kQuitQuestion{
 bool ask(Editor& editor, const MortalQuestion& question) {
     Console& console = editor.machine.console;
     console.set_cursor(2, question.box_column);
-    draw_box(editor, question.box_width, 5);
+    draw_box(editor.machine.console, question.box_width, 5);
     console.set_cursor(3, question.text_column);
     console.write_text(question.title);
     console.set_cursor(5, question.text_column);

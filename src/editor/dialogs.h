@@ -2,12 +2,13 @@
 
 namespace glyphora {
 
+class Console;
 struct Editor;
 
 // A single-line frame, width x height cells (both at least 2), with its top-left corner at the
 // console cursor; blanks its inside. Leaves the console colour 0x0F and the cursor after the
 // last corner.
-void draw_box(Editor& editor, int width, int height);
+void draw_box(Console& console, int width, int height);
 
 // The yes/no questions; a confirmed quit ends the program (throws ProgramEnd).
 void confirm_clear(Editor& editor);

@@ -6,7 +6,7 @@
 #include "core/mouse.h"
 #include "editor/dialogs.h"
 #include "editor/editor.h"
-#include "editor/panel.h"
+#include "editor/page.h"
 
 namespace glyphora {
 
@@ -32,31 +32,21 @@ constexpr std::string_view kGreetings[] = {
 
 constexpr std::string_view kPrompt = "           TO CONTINUE DRAWING, PRESS A MOUSE-BUTTON !!";
 
-}  // namespace
-
-void show_greetings(Editor& editor) {
-    Machine& machine = editor.machine;
-    Console& console = machine.console;
-    mouse_hide(machine);
-    store_window(machine.memory, editor.view);
-    console.clear_screen();
-    console.set_cursor(1, 1);
+void draw_greetings(Console& console) {
     console.set_colours(kGreetingColour, 0);
     for (std::string_view line : kGreetings) console.write_line(line);
     console.set_cursor(kPromptRow, 1);
     console.set_colours(kPromptColour, 0);
     console.write_text(kPrompt);
+}
 
-    // Only a button ends the page; keys typed meanwhile stay queued for the caller.
-    mouse_show(machine);
-    wait_no_button(machine);
-    wait_any_button(machine);
-    wait_no_button(machine);
-    mouse_hide(machine);
+}  // namespace
 
-    load_window(machine.memory, editor.view);
-    draw_panel(editor);
-    mouse_show(machine);
+// Only a button ends the page; keys typed meanwhile stay queued for the caller.
+void show_greetings(Editor& editor) {
+    mouse_hide(editor.machine);
+    show_page(editor, draw_greetings, wait_any_button);
+    mouse_show(editor.machine);
 }
 
 }  // namespace glyphora

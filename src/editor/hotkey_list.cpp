@@ -7,7 +7,7 @@
 #include "core/mouse.h"
 #include "editor/dialogs.h"
 #include "editor/editor.h"
-#include "editor/panel.h"
+#include "editor/page.h"
 
 namespace glyphora {
 
@@ -47,14 +47,7 @@ constexpr std::string_view kHotkeys[] = {
 
 constexpr std::string_view kPrompt = "-PRESS A MOUSE-BUTTON OR ESCAPE-";
 
-}  // namespace
-
-void show_hotkey_list(Editor& editor) {
-    Machine& machine = editor.machine;
-    Console& console = machine.console;
-    store_window(machine.memory, editor.view);
-    console.clear_screen();
-    console.set_cursor(1, 1);
+void draw_hotkey_list(Console& console) {
     console.set_colours(kHeadingColour, 0);
     for (std::string_view line : kHeading) console.write_line(line);
     console.set_colours(kTextColour, 0);
@@ -62,16 +55,13 @@ void show_hotkey_list(Editor& editor) {
     console.set_cursor(24, 17);
     console.set_colours(kPromptColour, 0);
     console.write_text(kPrompt);
+}
 
-    // Other keys typed meanwhile are read and dropped by the wait.
-    mouse_show(machine);
-    wait_no_button(machine);
-    wait_button_or_escape(machine);
-    wait_no_button(machine);
-    mouse_hide(machine);
+}  // namespace
 
-    load_window(machine.memory, editor.view);
-    draw_panel(editor);
+// Other keys typed meanwhile are read and dropped by the wait.
+void show_hotkey_list(Editor& editor) {
+    show_page(editor, draw_hotkey_list, wait_button_or_escape);
 }
 
 }  // namespace glyphora

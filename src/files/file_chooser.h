@@ -3,13 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "files/directory_listing.h"
+
 namespace glyphora {
 
 class Console;
 struct Editor;
 
 inline constexpr int kChooserFirstRow = 4;
-inline constexpr int kChooserColumnStep = 18;
+inline constexpr int kChooserColumnStep = kListingEntryColumns;  // one listing entry
 inline constexpr int kFieldNameColumns = 12;
 
 // The chooser's highlight: a console row (4 or more) and one of the columns 1, 19, 37, 55.

@@ -46,7 +46,7 @@ void draw_format_menu(Editor& editor) {
     Console& console = editor.machine.console;
     console.set_cursor(2, 4, false);
     console.set_colours(kBrightWhite, 0);
-    draw_box(editor, 49, 7);
+    draw_box(editor.machine.console, 49, 7);
     console.set_cursor(3, 5);
     write_in(console, kLightMagenta, " ENTER THE FORMAT OF THE FILE YOU WANT TO LOAD");
     console.set_cursor(5, 6);

@@ -147,7 +147,7 @@ void save_dialog(Editor& editor) {
     Machine& machine = editor.machine;
     store_window(machine.memory, editor.view);
     machine.console.set_cursor(kBoxRow, kBoxColumn, false);
-    draw_box(editor, kBoxWidth, kBoxHeight);
+    draw_box(editor.machine.console, kBoxWidth, kBoxHeight);
     draw_format_menu(editor);
     for (;;) {
         const Key key = wait_key(machine);

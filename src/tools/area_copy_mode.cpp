@@ -45,7 +45,7 @@ void drag_rectangle(Editor& editor, int start_column, int start_row) {
         editor.copy_width = machine.mouse.column() + 1 - start_column;
         editor.copy_height = machine.mouse.row() + 1 - start_row;
         if (editor.copy_width > 0 && editor.copy_height > 0)
-            draw_copy_frame(editor, start_column, start_row, editor.copy_width + 1,
+            draw_copy_frame(editor.machine.console, start_column, start_row, editor.copy_width + 1,
                             editor.copy_height);
     } while (machine.mouse.buttons != 0);
     load_window(machine.memory, editor.view);
@@ -112,8 +112,7 @@ void area_copy_mode(Editor& editor) {
 
 // Each row is placed by its own cursor move; a line break after the top row would scroll
 // rows 1-24 when the frame starts on row 24.
-void draw_copy_frame(Editor& editor, int left_column, int top_row, int width, int height) {
-    Console& console = editor.machine.console;
+void draw_copy_frame(Console& console, int left_column, int top_row, int width, int height) {
     const std::string edge(static_cast<std::size_t>(width), static_cast<char>(kFrameCharacter));
     const std::string side(1, static_cast<char>(kFrameCharacter));
     console.set_colours(kFrameForeground, kFrameBackground);
