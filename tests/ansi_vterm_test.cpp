@@ -3,6 +3,7 @@
 
 #include "codecs/ansi_export.h"
 #include "export_pictures.h"
+#include "support/colour_oracle.h"
 
 #ifdef GLYPHORA_HAVE_VTERM
 #include <vterm.h>
@@ -19,9 +20,8 @@ struct VTermDeleter {
     void operator()(VTerm* terminal) const { vterm_free(terminal); }
 };
 
-// The ANSI colour index of a display colour (bit 0 blue there, red here).
 int ansi_index(int colour) {
-    return ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
+    return testing::kAnsiIndex[colour];
 }
 
 TEST(AnsiExportInTerminal, ReproducesCharactersAndColours) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/cp437.h"
+#include "support/colour_oracle.h"
 
 namespace glyphora::testing {
 
@@ -60,18 +61,11 @@ class ScreenModel {
     }
 
   private:
-    static int display_colour(int ansi) {
-        return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2);
-    }
+    static int display_colour(int ansi) { return testing::kAnsiIndex[ansi]; }
 
     static int palette_colour(int red, int green, int blue) {
-        for (int colour = 0; colour < 16; ++colour) {
-            const int bright = colour & 8 ? 0x55 : 0;
-            const int r = (colour & 4 ? 0xAA : 0) + bright;
-            const int g = colour == 6 ? 0x55 : (colour & 2 ? 0xAA : 0) + bright;  // brown
-            const int b = (colour & 1 ? 0xAA : 0) + bright;
-            if (r == red && g == green && b == blue) return colour;
-        }
+        for (int colour = 0; colour < 16; ++colour)
+            if (testing::kCgaPalette[colour] == testing::Rgb{red, green, blue}) return colour;
         ADD_FAILURE() << "colour outside the palette " << red << "," << green << "," << blue;
         return -2;
     }

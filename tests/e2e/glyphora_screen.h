@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "e2e/terminal_session.h"
+#include "support/colour_oracle.h"
 
 namespace glyphora::e2e {
 
@@ -15,30 +16,11 @@ inline constexpr std::string_view kMenuBar =
     " CLEAR│ TEXT │ LOAD │ SAVE │ QUIT  │HOTKEY--LIST│SET-BLINKFLAG ";
 inline constexpr int kFirstEditRow = 9;
 
-// The display's 16 colours as 24-bit values.
-inline constexpr std::array<Rgb, 16> kCgaPalette{{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
+using testing::kCgaPalette;
 
-// The ANSI palette index of a display colour: the display has blue in bit 0, ANSI red.
+// The ANSI palette index of a display colour.
 constexpr int ansi_index(int display_colour) {
-    return (display_colour & 0x8) | ((display_colour & 1) << 2) | (display_colour & 2) |
-           ((display_colour & 4) >> 2);
+    return testing::kAnsiIndex[display_colour];
 }
 
 // The program started in `working_directory` of an 80 x 25 terminal, 24-bit colour or 16.

@@ -14,17 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/colour_oracle.h"
+
 namespace glyphora::e2e {
 
 // Generous: CI machines and sanitizer builds are slow. Nothing is asserted on time.
 inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 
-struct Rgb {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
+using testing::Rgb;
 
 // A cell's foreground or background as the terminal holds it.
 struct CellColour {
