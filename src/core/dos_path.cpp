@@ -19,7 +19,7 @@ constexpr std::string_view kSeparators = "/\\";
 // whose listed or host name equals it with letter case ignored.
 std::filesystem::path find_subdirectory(const std::filesystem::path& directory,
                                         std::string_view component) {
-    const auto exact = directory / cp437_to_host_name(component);
+    auto exact = directory / cp437_to_host_name(component);
     std::error_code error;
     if (std::filesystem::is_directory(exact, error)) return exact;
     const auto entries = read_dos_directory(directory);

@@ -69,7 +69,7 @@ std::string choose_file(Editor& editor, std::string_view pattern) {
 
     Highlight highlight;
     for (;;) {
-        const std::string name = field_name(console, highlight);
+        std::string name = field_name(console, highlight);
         write_field(console, highlight, name, 0, 7);
         const Key key = wait_key(machine);
         write_field(console, highlight, name, 7, 0);
