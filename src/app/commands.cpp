@@ -4,6 +4,7 @@
 #include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
+#include "editor/undo.h"
 #include "files/load_dialog.h"
 #include "files/save_dialog.h"
 #include "tools/area_copy_mode.h"
@@ -18,6 +19,9 @@ void copy_area(Editor& editor) {
     area_copy_mode(editor);
 }
 
+constexpr int kCtrlY = 25;
+constexpr int kCtrlZ = 26;
+
 enum class Pointer { kHiddenAround, kLeftToCommand };
 enum class Loops { kBoth, kEditOnly };
 enum class Panel { kStays, kLeaves };
@@ -25,7 +29,7 @@ enum class Panel { kStays, kLeaves };
 }  // namespace
 
 struct Hotkey {
-    char letter;  // lower case
+    int key;  // a lower-case letter (either case is typed) or a control character
     void (*command)(Editor&);
     Pointer pointer;
     Loops loops;
@@ -45,15 +49,16 @@ constexpr Hotkey kHotkeys[] = {
     {'b', toggle_blink, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
     {'l', load_dialog, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
     {'s', save_dialog, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
+    {kCtrlZ, undo_action, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
+    {kCtrlY, redo_action, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
 };
 
 }  // namespace
 
 const Hotkey* hotkey_for(const Key& key, Loop loop) {
-    const char letter = key.letter();
-    if (letter == 0) return nullptr;
+    const int typed = key.letter() != 0 ? key.letter() : key.code();
     for (const Hotkey& hotkey : kHotkeys) {
-        if (hotkey.letter != letter) continue;
+        if (hotkey.key != typed) continue;
         if (loop == Loop::kPanel && hotkey.loops == Loops::kEditOnly) return nullptr;
         return &hotkey;
     }
@@ -64,6 +69,7 @@ bool run_hotkey(Editor& editor, const Hotkey& hotkey) {
     if (hotkey.pointer == Pointer::kHiddenAround) mouse_hide(editor.machine);
     hotkey.command(editor);
     if (hotkey.pointer == Pointer::kHiddenAround) mouse_show(editor.machine);
+    end_action(editor);
     return hotkey.panel == Panel::kLeaves;
 }
 

@@ -11,7 +11,8 @@ enum class Loop { kEdit, kPanel };
 
 struct Hotkey;
 
-// The command of a letter key (either case) in this loop; none for any other key.
+// The command of a key in this loop (a letter in either case, or a control key); none for
+// any other key.
 const Hotkey* hotkey_for(const Key& key, Loop loop);
 
 // Runs the command, hiding the pointer around it unless the command handles the pointer

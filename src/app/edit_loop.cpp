@@ -9,6 +9,7 @@
 #include "editor/panel.h"
 #include "editor/readout.h"
 #include "editor/scroll.h"
+#include "editor/undo.h"
 
 namespace glyphora {
 
@@ -34,6 +35,7 @@ void paint(Editor& editor) {
     machine.memory.put_cell(machine.mouse.column(), machine.mouse.row(), editor.active_character,
                             editor.active_attribute);
     mouse_show(machine);
+    editor.stroke_painted = true;
 }
 
 void erase(Editor& editor) {
@@ -45,6 +47,7 @@ void erase(Editor& editor) {
     mouse_status(machine);
     machine.memory.put_cell(column, row, kEraseCharacter, kEraseAttribute);
     mouse_show(machine);
+    editor.stroke_painted = true;
 }
 
 // Space: paints at the pointer's fresh position and steps one cell right.
@@ -58,6 +61,7 @@ void paint_and_step(Editor& editor) {
     machine.memory.put_cell(column, row, editor.active_character, editor.active_attribute);
     mouse_set_position(machine, column + 1, row);
     mouse_show(machine);
+    end_action(editor);
 }
 
 void dispatch_whole_key(Editor& editor, const Key& key) {
@@ -134,6 +138,11 @@ void edit_pass(Editor& editor) {
     }
     mouse_status(machine);
     write_position_readout(editor);
+    // A stroke, from the press to the release, is one action.
+    if (editor.stroke_painted && machine.mouse.buttons == 0) {
+        editor.stroke_painted = false;
+        end_action(editor);
+    }
 }
 
 void run_edit_loop(Editor& editor) {

@@ -9,6 +9,7 @@
 #include "editor/editor.h"
 #include "editor/panel.h"
 #include "editor/scroll.h"
+#include "editor/undo.h"
 #include "files/load_dialog.h"
 #include "files/save_dialog.h"
 #include "tools/text_typing_mode.h"
@@ -88,6 +89,7 @@ AfterCommand run_menu_entry(Editor& editor, int column) {
     for (const MenuEntry& entry : kMenuEntries) {
         if (column < entry.first_column || column > entry.last_column) continue;
         entry.command(editor);
+        end_action(editor);
         return entry.after;
     }
     return AfterCommand::kStay;

@@ -43,6 +43,7 @@ void run_first_start(Editor& editor) {
     console.set_cursor(1, 1, false);
     mouse_status(machine);
     machine.memory.blank_fill();
+    editor.history.reset(current_picture(machine.memory, editor.view));
 }
 
 }  // namespace

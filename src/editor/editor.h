@@ -4,6 +4,7 @@
 
 #include "core/display_memory.h"
 #include "core/machine.h"
+#include "editor/undo_history.h"
 
 namespace glyphora {
 
@@ -39,6 +40,9 @@ struct Editor {
 
     int copy_width = 0;   // width - 1 of the copied rectangle
     int copy_height = 0;  // height - 1
+
+    UndoHistory history;          // kept across the error page's restart
+    bool stroke_painted = false;  // the edit loop painted or erased since the buttons went down
 };
 
 }  // namespace glyphora

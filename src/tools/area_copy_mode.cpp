@@ -9,6 +9,7 @@
 #include "editor/panel.h"
 #include "editor/readout.h"
 #include "editor/scroll.h"
+#include "editor/undo.h"
 
 namespace glyphora {
 
@@ -52,12 +53,17 @@ void drag_rectangle(Editor& editor, int start_column, int start_row) {
 }
 
 // Stamps on every pass the left button is held, scrolls with PgDn/PgUp (and "Q"/"I", whose
-// codes are the same), and returns when another button or Escape ends the mode.
+// codes are the same), and returns when another button or Escape ends the mode. The stamps
+// of one press of the left button are one action.
 void stamp_until_done(Editor& editor) {
     Machine& machine = editor.machine;
+    bool stamping = false;
     for (;;) {
         mouse_status(machine);
-        if (left_alone(machine)) {
+        const bool stamps = left_alone(machine);
+        if (stamping && !stamps) end_action(editor);
+        stamping = stamps;
+        if (stamps) {
             mouse_hide(machine);
             stamp_buffer(editor, machine.mouse.column(), machine.mouse.row());
             mouse_show(machine);

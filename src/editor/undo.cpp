@@ -1,0 +1,56 @@
+#include "editor/undo.h"
+
+#include <algorithm>
+
+#include "editor/editor.h"
+
+namespace glyphora {
+
+namespace {
+
+// The picture offsets the edit window shows.
+bool differs_in_view(const PictureBytes& a, const PictureBytes& b, const View& view) {
+    const auto first = static_cast<std::ptrdiff_t>(view.offset() - kPictureStoreOffset);
+    return !std::equal(a.begin() + first, a.begin() + first + kEditWindowBytes, b.begin() + first);
+}
+
+int first_changed_line(const PictureBytes& a, const PictureBytes& b) {
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
+    return static_cast<int>(at / kLineBytes);
+}
+
+// The least move of the view that shows picture line `line` (0-based).
+void show_line(View& view, int line) {
+    const int display_line = line + kPictureStoreOffset / kLineBytes;
+    if (display_line < view.line) view.line = display_line;
+    if (display_line >= view.line + kEditWindowLines)
+        view.line = display_line - kEditWindowLines + 1;
+    view.line = std::clamp(view.line, kFirstViewLine, kLastViewLine);
+}
+
+void step(Editor& editor, bool (UndoHistory::*move)(PictureBytes&)) {
+    end_action(editor);
+    Machine& machine = editor.machine;
+    const PictureBytes before = current_picture(machine.memory, editor.view);
+    PictureBytes after = before;
+    if (!(editor.history.*move)(after)) return;
+    if (!differs_in_view(before, after, editor.view))
+        show_line(editor.view, first_changed_line(before, after));
+    put_picture(machine.memory, editor.view, after);
+}
+
+}  // namespace
+
+void end_action(Editor& editor) {
+    editor.history.record(current_picture(editor.machine.memory, editor.view));
+}
+
+void undo_action(Editor& editor) {
+    step(editor, &UndoHistory::undo);
+}
+
+void redo_action(Editor& editor) {
+    step(editor, &UndoHistory::redo);
+}
+
+}  // namespace glyphora
