@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -7,6 +8,7 @@
 #include "core/failure.h"
 #include "core/file_system.h"
 #include "core/machine.h"
+#include "core/rescue_location.h"
 #include "editor/editor.h"
 #include "platform/terminal/terminal_host.h"
 
@@ -23,6 +25,8 @@ int run() {
     glyphora::TerminalHost host;
     glyphora::Machine machine(host, glyphora::FileSystem(std::filesystem::current_path()),
                               program_directory());
+    machine.rescue_directory =
+        glyphora::rescue_directory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     glyphora::Editor editor(machine);
     try {
         glyphora::run_program(editor);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/screen_image_codec.h"
 #include "editor/dialogs.h"
 #include "editor/panel.h"
 #include "screen_cells.h"
@@ -188,15 +189,29 @@ TEST(ShellToDos, NoShellRunsWhenThePictureCannotBeParked) {
         EXPECT_TRUE(fs::is_directory(shell.temporary_file()));
     }
     {
-        SCOPED_TRACE("an earlier temporary file locked by another program");
+        SCOPED_TRACE("a file of the user's under the temporary name");
         Shell shell;
-        { std::ofstream earlier(shell.temporary_file()); }
-        LockByAnotherProgram lock(shell.temporary_file(), F_RDLCK);
-        ASSERT_TRUE(lock.locked());
-        EXPECT_EQ(shell.run(), failure_code::kPermissionDenied);
+        write_bytes(shell.temporary_file(), {'m', 'i', 'n', 'e'});
+        EXPECT_EQ(shell.run(), failure_code::kPathFileAccessError);
         EXPECT_EQ(shell.host.shell_runs(), 0);
         EXPECT_TRUE(shell.picture_intact());
-        EXPECT_EQ(fs::file_size(shell.temporary_file()), 0u);
+        EXPECT_EQ(file_bytes(shell.temporary_file()),
+                  (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+    }
+    {
+        SCOPED_TRACE("the parking file of another running copy");
+        Shell other;
+        Shell shell;
+        other.host.set_shell([&](const Machine&) {
+            shell.machine.files = FileSystem(other.scenario.directory.path());
+            EXPECT_EQ(shell.run(), failure_code::kPathFileAccessError);
+            EXPECT_EQ(shell.host.shell_runs(), 0);
+        });
+        other.machine.memory.put_cell(0, 100, 'O', 0x1F);
+        other.parked.put_cell(0, 100, 'O', 0x1F);
+        EXPECT_EQ(other.run(), 0);
+        EXPECT_TRUE(other.picture_intact()) << "the first copy gets its own picture back";
+        EXPECT_TRUE(shell.picture_intact());
     }
     {
         SCOPED_TRACE("current directory gone");
@@ -221,13 +236,35 @@ TEST(ShellToDos, NoShellRunsInAReadOnlyDirectory) {
     EXPECT_FALSE(fs::exists(shell.temporary_file()));
 }
 
-TEST(ShellToDos, AShellThatCannotStartFails) {
+TEST(ShellToDos, AShellThatCannotStartFailsAndLeavesNoParkingFile) {
     for (int code : {failure_code::kIllegalFunctionCall, failure_code::kOutOfMemory}) {
         Shell shell;
         shell.host.set_shell([code](const Machine&) { throw Failure(code); });
         EXPECT_EQ(shell.run(), code);
         EXPECT_TRUE(shell.picture_intact());
+        EXPECT_FALSE(fs::exists(shell.temporary_file()));
     }
+}
+
+// An ended run's parked picture may be its only copy: it becomes a rescue file first.
+TEST(ShellToDos, AParkedPictureLeftByAnEndedRunIsRescuedFirst) {
+    Shell shell;
+    const fs::path rescue = shell.scenario.directory.path() / "rescue";
+    fs::create_directory(rescue);
+    shell.machine.rescue_directory = rescue;
+    DisplayMemory left;
+    left.fill_cells(kPictureStoreOffset, 'L', 0x2A);
+    std::vector<std::uint8_t> image =
+        encode_screen_image(left, kColourSegment, kPictureStoreOffset, kPictureStoreBytes);
+    write_bytes(shell.temporary_file(), image);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(shell.host.shell_runs(), 1);
+    EXPECT_TRUE(shell.picture_intact());
+    EXPECT_FALSE(fs::exists(shell.temporary_file()));
+    const std::vector<fs::path> rescued{fs::directory_iterator(rescue), fs::directory_iterator()};
+    ASSERT_EQ(rescued.size(), 1u);
+    EXPECT_EQ(rescued[0].filename().string().rfind("RESCUE-", 0), 0u);
+    EXPECT_EQ(file_bytes(rescued[0]), image);
 }
 
 // Another program still reading the file (it holds a read lock) lets it be read back but not

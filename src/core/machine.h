@@ -45,6 +45,7 @@ class Machine {
     DisplayKind display_kind = DisplayKind::kColour;
     FileSystem files;
     std::filesystem::path program_directory;  // where the title image is looked for second
+    std::filesystem::path rescue_directory;   // where rescue files go; empty: the files' directory
 
     // The screen as the host shows it: lines 0-24, the visible pointer and cursor.
     ScreenFrame frame() const;

@@ -1,9 +1,14 @@
+#include <ctime>
 #include <string_view>
 
 #include "core/console.h"
 #include "core/display_memory.h"
+#include "core/failure.h"
 #include "core/machine.h"
+#include "core/parking_file.h"
+#include "core/rescue_location.h"
 #include "core/screen_image.h"
+#include "core/screen_image_codec.h"
 #include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
@@ -20,6 +25,13 @@ constexpr std::string_view kShellNotice[] = {
     "A KIND OF FEATURE (OR 'BUG') WOULD APPEAR..B->>>",
 };
 
+// A parking image an ended run left behind may be the only copy of its picture.
+void keep_as_rescue(const Machine& machine, std::span<const std::uint8_t> image) {
+    if (!write_rescue_file(machine.rescue_directory, machine.files.directory(), image,
+                           std::time(nullptr)))
+        throw Failure(failure_code::kPathFileAccessError);
+}
+
 }  // namespace
 
 // A failure of any step goes to the error page and the later steps do not run: no shell
@@ -28,13 +40,21 @@ void shell_to_dos(Editor& editor) {
     Machine& machine = editor.machine;
     Console& console = machine.console;
     store_window(machine.memory, editor.view);
-    write_screen_image(machine, editor.temporary_file_name, kPictureStoreOffset,
-                       kPictureStoreBytes);
+    ParkingFile parked = ParkingFile::create(
+        machine.files.directory(), editor.temporary_file_name,
+        encode_screen_image(machine.memory, segment_of(machine.display_kind), kPictureStoreOffset,
+                            kPictureStoreBytes),
+        [&machine](std::span<const std::uint8_t> image) { keep_as_rescue(machine, image); });
 
     console.clear_screen();
     console.set_colours(kShellColour, 0);
     for (std::string_view line : kShellNotice) console.write_line(line);
-    machine.host.run_shell(machine.frame());
+    try {
+        machine.host.run_shell(machine.frame());
+    } catch (const Failure&) {
+        parked.remove();  // no shell ran: nothing to read back
+        throw;
+    }
 
     read_screen_image(machine, editor.temporary_file_name, kPictureStoreOffset);
     machine.files.delete_file(editor.temporary_file_name);
