@@ -2,9 +2,11 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "app/program.h"
+#include "app/rescue_notice.h"
 #include "core/failure.h"
 #include "core/file_system.h"
 #include "core/machine.h"
@@ -21,20 +23,36 @@ std::filesystem::path program_directory() {
     return error ? std::filesystem::path{} : program.parent_path();
 }
 
+// Ends the run: a confirmed quit removes this run's rescue file, any other end writes it when
+// the picture is unsaved; then the terminal is restored and the rescue is reported.
+void finish(glyphora::TerminalHost& host, glyphora::Machine& machine, bool confirmed_quit) {
+    std::optional<std::filesystem::path> rescued;
+    if (confirmed_quit) {
+        machine.rescue.remove_own_file();
+    } else {
+        rescued = machine.rescue.write();
+    }
+    host.finish(machine.memory);
+    if (rescued) std::fprintf(stderr, "%s\n", glyphora::rescued_line(*rescued).c_str());
+}
+
 int run() {
+    const auto rescues =
+        glyphora::rescue_directory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    if (const auto line = glyphora::earlier_rescues_line(rescues))
+        std::fprintf(stderr, "%s\n", line->c_str());
     glyphora::TerminalHost host;
     glyphora::Machine machine(host, glyphora::FileSystem(std::filesystem::current_path()),
-                              program_directory());
-    machine.rescue_directory =
-        glyphora::rescue_directory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+                              program_directory(), rescues);
+    host.set_idle_work(&machine.rescue);
     glyphora::Editor editor(machine);
     try {
         glyphora::run_program(editor);
     } catch (const glyphora::ProgramEnd& end) {
-        host.finish(machine.memory);
+        finish(host, machine, end.confirmed_quit);
         return end.exit_status;
     } catch (const std::exception& error) {
-        host.finish(machine.memory);
+        finish(host, machine, false);
         std::fprintf(stderr, "glyphora: %s\n", error.what());
         return 1;
     }

@@ -249,9 +249,7 @@ TEST(ShellToDos, AShellThatCannotStartFailsAndLeavesNoParkingFile) {
 // An ended run's parked picture may be its only copy: it becomes a rescue file first.
 TEST(ShellToDos, AParkedPictureLeftByAnEndedRunIsRescuedFirst) {
     Shell shell;
-    const fs::path rescue = shell.scenario.directory.path() / "rescue";
-    fs::create_directory(rescue);
-    shell.machine.rescue_directory = rescue;
+    const fs::path rescue = shell.machine.rescue.directory();  // the scenario's directory
     DisplayMemory left;
     left.fill_cells(kPictureStoreOffset, 'L', 0x2A);
     std::vector<std::uint8_t> image =
@@ -261,9 +259,10 @@ TEST(ShellToDos, AParkedPictureLeftByAnEndedRunIsRescuedFirst) {
     EXPECT_EQ(shell.host.shell_runs(), 1);
     EXPECT_TRUE(shell.picture_intact());
     EXPECT_FALSE(fs::exists(shell.temporary_file()));
-    const std::vector<fs::path> rescued{fs::directory_iterator(rescue), fs::directory_iterator()};
+    std::vector<fs::path> rescued;
+    for (const auto& entry : fs::directory_iterator(rescue))
+        if (entry.path().filename().string().rfind("RESCUE-", 0) == 0) rescued.push_back(entry);
     ASSERT_EQ(rescued.size(), 1u);
-    EXPECT_EQ(rescued[0].filename().string().rfind("RESCUE-", 0), 0u);
     EXPECT_EQ(file_bytes(rescued[0]), image);
 }
 

@@ -33,9 +33,10 @@ class Failure : public std::exception {
     int code_;
 };
 
-// Unwinds everything when the program ends (quit confirmed, no mouse).
+// Unwinds everything when the program ends (quit confirmed, no mouse, the terminal gone).
 struct ProgramEnd {
     int exit_status = 0;
+    bool confirmed_quit = false;  // the user said yes: nothing is rescued
 };
 
 }  // namespace glyphora

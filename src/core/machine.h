@@ -11,6 +11,7 @@
 #include "core/input_pacer.h"
 #include "core/keyboard.h"
 #include "core/mouse_driver.h"
+#include "core/rescue.h"
 
 namespace glyphora {
 
@@ -26,12 +27,15 @@ struct MouseState {
 // The services under the editor: display memory, console, keyboard, mouse, files.
 class Machine {
   public:
+    // Rescue files go to `rescue_directory`, else to the files' directory.
     Machine(Host& host, FileSystem files,
-            std::filesystem::path program_directory = std::filesystem::path{})
+            std::filesystem::path program_directory = std::filesystem::path{},
+            const std::filesystem::path& rescue_directory = std::filesystem::path{})
         : host(host),
           driver(host.mouse_present()),
           files(std::move(files)),
-          program_directory(std::move(program_directory)) {}
+          program_directory(std::move(program_directory)),
+          rescue(rescue_directory, this->files.directory()) {}
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -45,7 +49,7 @@ class Machine {
     DisplayKind display_kind = DisplayKind::kColour;
     FileSystem files;
     std::filesystem::path program_directory;  // where the title image is looked for second
-    std::filesystem::path rescue_directory;   // where rescue files go; empty: the files' directory
+    Rescue rescue;
 
     // The screen as the host shows it: lines 0-24, the visible pointer and cursor.
     ScreenFrame frame() const;

@@ -75,7 +75,7 @@ void confirm_quit(Editor& editor) {
     console.set_colours(kTitleColour, 0);
     for (std::string_view line : kFarewellBanner) console.write_line(line);
     console.set_colours(kPlainColour, 0);
-    throw ProgramEnd{0};
+    throw ProgramEnd{0, true};
 }
 
 }  // namespace glyphora

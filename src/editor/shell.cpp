@@ -27,8 +27,7 @@ constexpr std::string_view kShellNotice[] = {
 
 // A parking image an ended run left behind may be the only copy of its picture.
 void keep_as_rescue(const Machine& machine, std::span<const std::uint8_t> image) {
-    if (!write_rescue_file(machine.rescue_directory, machine.files.directory(), image,
-                           std::time(nullptr)))
+    if (!write_rescue_file(machine.rescue.directory(), {}, image, std::time(nullptr)))
         throw Failure(failure_code::kPathFileAccessError);
 }
 

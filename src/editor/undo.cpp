@@ -37,12 +37,14 @@ void step(Editor& editor, bool (UndoHistory::*move)(PictureBytes&)) {
     if (!differs_in_view(before, after, editor.view))
         show_line(editor.view, first_changed_line(before, after));
     put_picture(machine.memory, editor.view, after);
+    machine.rescue.picture_changed(after);
 }
 
 }  // namespace
 
 void end_action(Editor& editor) {
-    editor.history.record(current_picture(editor.machine.memory, editor.view));
+    const PictureBytes picture = current_picture(editor.machine.memory, editor.view);
+    if (editor.history.record(picture)) editor.machine.rescue.picture_changed(picture);
 }
 
 void undo_action(Editor& editor) {

@@ -1,22 +1,6 @@
 #include "editor/undo_history.h"
 
-#include <algorithm>
-
 namespace glyphora {
-
-PictureBytes current_picture(const DisplayMemory& memory, const View& view) {
-    PictureBytes picture;
-    const auto bytes = memory.bytes();
-    std::copy_n(bytes.begin() + kPictureStoreOffset, kPictureStoreBytes, picture.begin());
-    std::copy_n(bytes.begin() + kEditWindowOffset, kEditWindowBytes,
-                picture.begin() + (view.offset() - kPictureStoreOffset));
-    return picture;
-}
-
-void put_picture(DisplayMemory& memory, const View& view, const PictureBytes& picture) {
-    std::copy(picture.begin(), picture.end(), memory.bytes().begin() + kPictureStoreOffset);
-    load_window(memory, view);
-}
 
 void UndoHistory::reset(const PictureBytes& picture) {
     steps_.clear();

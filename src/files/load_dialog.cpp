@@ -6,6 +6,7 @@
 #include "editor/dialogs.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
+#include "editor/undo.h"
 #include "files/ascii_import.h"
 #include "files/screen_image_load.h"
 
@@ -23,12 +24,13 @@ struct LoadFormat {
     char letter;  // lower case; the upper-case letter does the same
     std::string_view pattern;
     Loader loader;
+    bool whole_picture;  // the file then holds all of the picture
 };
 
 constexpr LoadFormat kLoadFormats[] = {
-    {'d', "*.DMP", load_dmp_image},
-    {'b', "*.BAN", load_banner_image},
-    {'a', "*.ASC", import_ascii},
+    {'d', "*.DMP", load_dmp_image, false},
+    {'b', "*.BAN", load_banner_image, true},
+    {'a', "*.ASC", import_ascii, false},
 };
 
 const LoadFormat* format_of(const Key& key) {
@@ -75,6 +77,10 @@ void load_dialog(Editor& editor) {
         if (const LoadFormat* format = format_of(key)) {
             editor.file_name = choose_file(editor, format->pattern);
             format->loader(editor, editor.file_name);
+            if (format->whole_picture && !editor.file_name.empty()) {
+                end_action(editor);
+                editor.machine.rescue.picture_kept();
+            }
             draw_panel(editor);
             return;
         }

@@ -59,6 +59,7 @@ struct Format {
     std::string_view name_prompt;
     std::string_view extension;
     PictureEncoder encode;
+    bool whole_picture = false;  // the file then holds all of the picture
 };
 
 constexpr std::array<Format, 8> kFormats{{
@@ -67,7 +68,7 @@ constexpr std::array<Format, 8> kFormats{{
     {'s', "aSCii", 2, "NAME OF PIC (.ASC) ", ".ASC", encode_ascii},
     {'m', "KiX ASS(eMBLeR)", 2, "NAME OF PIC (.INC) ", ".INC", encode_assembler},
     {'c', "C", 2, "NAME OF PIC (.C) ", ".C", encode_c},
-    {'b', "BaNNeR -FuLL auToMaTiC-", 0, "NAME OF PIC (*.BAN) ", ".BAN", encode_banner},
+    {'b', "BaNNeR -FuLL auToMaTiC-", 0, "NAME OF PIC (*.BAN) ", ".BAN", encode_banner, true},
     {'x', "X-TRaKKeR -SeMi auToMaTiC-", 1, "NAME OF PIC (.CNV) ", ".CNV", encode_cnv},
     {'p', "PaSCaL", 2, "NAME OF PIC (.INC) ", ".INC", encode_pascal},
 }};
@@ -136,6 +137,7 @@ void save_in_format(Editor& editor, const Format& format) {
                                 name->typed_name,
                                 segment_of(machine.display_kind)};
     machine.files.write_file(name->full_name, format.encode(request));
+    if (format.whole_picture) machine.rescue.picture_kept();
     machine.console.set_cursor(std::nullopt, std::nullopt, false);
     load_window(machine.memory, editor.view);
     draw_panel(editor);

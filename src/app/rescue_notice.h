@@ -1,0 +1,19 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace glyphora {
+
+// The one line said on standard error before the title screen when rescue files newer than
+// `age` lie in `directory`; none when there are none.
+std::optional<std::string> earlier_rescues_line(const std::filesystem::path& directory,
+                                                std::chrono::hours age = std::chrono::hours(24 *
+                                                                                            7));
+
+// The last line said when the program ends with the picture rescued.
+std::string rescued_line(const std::filesystem::path& file);
+
+}  // namespace glyphora
