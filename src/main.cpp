@@ -1,3 +1,5 @@
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -26,6 +28,7 @@ std::filesystem::path program_directory() {
 // Ends the run: a confirmed quit removes this run's rescue file, any other end writes it when
 // the picture is unsaved; then the terminal is restored and the rescue is reported.
 void finish(glyphora::TerminalHost& host, glyphora::Machine& machine, bool confirmed_quit) {
+    host.set_rescue(nullptr);
     std::optional<std::filesystem::path> rescued;
     if (confirmed_quit) {
         machine.rescue.remove_own_file();
@@ -36,7 +39,20 @@ void finish(glyphora::TerminalHost& host, glyphora::Machine& machine, bool confi
     if (rescued) std::fprintf(stderr, "%s\n", glyphora::rescued_line(*rescued).c_str());
 }
 
+#ifdef GLYPHORA_TEST_CRASH
+// Test builds only: SIGUSR1 makes the program fault as a bug would, so that the tests see what
+// a crash leaves behind.
+void fault(int) {
+    // An unmapped address that is not null, so the sanitizers let the store fault.
+    volatile std::uintptr_t nowhere = 64;
+    *reinterpret_cast<volatile int*>(nowhere) = 1;
+}
+#endif
+
 int run() {
+#ifdef GLYPHORA_TEST_CRASH
+    std::signal(SIGUSR1, fault);
+#endif
     const auto rescues =
         glyphora::rescue_directory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     if (const auto line = glyphora::earlier_rescues_line(rescues))
@@ -44,7 +60,7 @@ int run() {
     glyphora::TerminalHost host;
     glyphora::Machine machine(host, glyphora::FileSystem(std::filesystem::current_path()),
                               program_directory(), rescues);
-    host.set_idle_work(&machine.rescue);
+    host.set_rescue(&machine.rescue);
     glyphora::Editor editor(machine);
     try {
         glyphora::run_program(editor);

@@ -93,18 +93,18 @@ TEST(Rescue, AMissingDirectoryFallsBack) {
 TEST(Rescue, AutosaveIsDueASecondAfterAChangeAndAtMostEveryThirtySeconds) {
     TemporaryDirectory directory;
     Rescue rescue(directory.path(), {});
-    EXPECT_FALSE(rescue.due()) << "nothing to save: no wake-up";
+    EXPECT_FALSE(rescue.autosave_due()) << "nothing to save: no wake-up";
     const Clock::time_point start = Clock::now();
     rescue.picture_changed(picture_of(1), start);
-    EXPECT_EQ(rescue.due(), start + Rescue::kPause);
-    rescue.run();
-    EXPECT_FALSE(rescue.due()) << "written: nothing more to do";
+    EXPECT_EQ(rescue.autosave_due(), start + Rescue::kPause);
+    rescue.autosave();
+    EXPECT_FALSE(rescue.autosave_due()) << "written: nothing more to do";
     rescue.picture_changed(picture_of(2), start + std::chrono::seconds(2));
-    const auto due = rescue.due();
+    const auto due = rescue.autosave_due();
     ASSERT_TRUE(due);
     EXPECT_GE(*due, start + Rescue::kAutosaveInterval);
     rescue.picture_kept();
-    EXPECT_FALSE(rescue.due());
+    EXPECT_FALSE(rescue.autosave_due());
 }
 
 TEST(RescueNotice, CountsRecentRescueFilesAndNamesTheNewest) {

@@ -40,9 +40,4 @@ std::optional<std::string> earlier_rescues_line(const std::filesystem::path& dir
     return line;
 }
 
-std::string rescued_line(const std::filesystem::path& file) {
-    return "glyphora: the picture was rescued to " + file.string() + "; open it with: glyphora " +
-           file.string();
-}
-
 }  // namespace glyphora

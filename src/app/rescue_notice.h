@@ -13,7 +13,4 @@ std::optional<std::string> earlier_rescues_line(const std::filesystem::path& dir
                                                 std::chrono::hours age = std::chrono::hours(24 *
                                                                                             7));
 
-// The last line said when the program ends with the picture rescued.
-std::string rescued_line(const std::filesystem::path& file);
-
 }  // namespace glyphora

@@ -1,23 +1,13 @@
 #pragma once
 
-#include <chrono>
 #include <deque>
-#include <optional>
 
 #include "core/input_event.h"
 #include "core/screen_frame.h"
 
 namespace glyphora {
 
-// Work a host does while it waits for input: when it is due and the user has made no input
-// for a second.
-class IdleWork {
-  public:
-    virtual ~IdleWork() = default;
-    // When the work next wants to run; none while there is nothing to do.
-    virtual std::optional<std::chrono::steady_clock::time_point> due() const = 0;
-    virtual void run() = 0;
-};
+class Rescue;
 
 // What the editor needs from its surroundings: input, presentation of the screen,
 // the command interpreter. Implemented by the terminal host and the scripted test host.
@@ -36,8 +26,10 @@ class Host {
     // when it cannot be started.
     virtual void run_shell(const ScreenFrame& frame) = 0;
 
-    // Work to do while waiting; none by default. The work outlives its use by the host.
-    virtual void set_idle_work(IdleWork* work) { static_cast<void>(work); }
+    // The picture's rescue, for the host to autosave while the user pauses and to write when
+    // the program ends unasked (a signal, a crash, the terminal gone). It outlives the host's
+    // use of it. A host without such ways to end ignores it.
+    virtual void set_rescue(Rescue* rescue) { static_cast<void>(rescue); }
 };
 
 }  // namespace glyphora

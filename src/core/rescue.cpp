@@ -57,6 +57,9 @@ void Rescue::choose_names() {
             continue;
         copy_name(name_, name);
         copy_name(temporary_name_, "." + name + ".tmp");
+        const std::string message = rescued_line(directory_ / name) + "\n";
+        message_length_ = std::min(message.size(), message_.size());
+        std::memcpy(message_.data(), message.data(), message_length_);
         return;
     }
 }
@@ -125,7 +128,7 @@ void Rescue::remove_own_file() {
     path_.clear();
 }
 
-std::optional<Rescue::Clock::time_point> Rescue::due() const {
+std::optional<Rescue::Clock::time_point> Rescue::autosave_due() const {
     if (!unsaved_ || !unwritten_) return std::nullopt;
     Clock::time_point when = last_change_ + kPause;
     if (last_write_) when = std::max(when, *last_write_ + kAutosaveInterval);

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
-#include "core/host.h"
 #include "core/picture.h"
 #include "core/screen_image_codec.h"
 
@@ -16,7 +16,7 @@ namespace glyphora {
 // loaded or rescued, and writes this run's rescue file (a BANNER image) when asked, when the
 // program ends unasked, and as an autosave while the user pauses. The image it writes is kept
 // ready, so that a crash handler can write it with async-signal-safe calls only.
-class Rescue : public IdleWork {
+class Rescue {
   public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::seconds kAutosaveInterval{30};
@@ -25,7 +25,7 @@ class Rescue : public IdleWork {
     // Rescue files go to `directory`, or to `fallback` when that is empty or cannot be opened.
     Rescue(const std::filesystem::path& directory, const std::filesystem::path& fallback,
            int segment = kColourSegment);
-    ~Rescue() override;
+    ~Rescue();
     Rescue(const Rescue&) = delete;
     Rescue& operator=(const Rescue&) = delete;
 
@@ -55,9 +55,13 @@ class Rescue : public IdleWork {
     const std::filesystem::path& path() const { return path_; }
 
     // Autosave: due once the picture has changes not yet written, a second after the last
-    // change and at most every 30 seconds.
-    std::optional<Clock::time_point> due() const override;
-    void run() override { write(); }
+    // change and at most every 30 seconds; the host runs it while the user pauses.
+    std::optional<Clock::time_point> autosave_due() const;
+    void autosave() { write(); }
+
+    // The line that says where this run's rescue file is and how to open it, ready for a
+    // signal handler (empty before a file name is chosen).
+    std::string_view rescued_message() const { return {message_.data(), message_length_}; }
 
   private:
     using Image = std::array<std::uint8_t, kScreenImageHeaderBytes + kPictureStoreBytes>;
@@ -72,6 +76,8 @@ class Rescue : public IdleWork {
     std::atomic<int> ready_{0};  // which of images_ holds the picture
     std::array<char, kNameBytes> name_{};
     std::array<char, kNameBytes> temporary_name_{};
+    std::array<char, 4096> message_{};
+    std::size_t message_length_ = 0;
     std::atomic<bool> own_file_{false};  // this run wrote name_ already
     std::atomic<bool> unsaved_{false};
     std::atomic<bool> unwritten_{false};  // changed since the last write

@@ -70,6 +70,11 @@ std::optional<std::filesystem::path> write_rescue_file(const std::filesystem::pa
     return std::nullopt;
 }
 
+std::string rescued_line(const std::filesystem::path& file) {
+    return "glyphora: the picture was rescued to " + file.string() + "; open it with: glyphora " +
+           file.string();
+}
+
 bool write_all_to(int descriptor, const void* bytes, std::size_t count) {
     const auto* at = static_cast<const char*>(bytes);
     while (count > 0) {

@@ -32,6 +32,9 @@ std::optional<std::filesystem::path> write_rescue_file(const std::filesystem::pa
                                                        std::span<const std::uint8_t> bytes,
                                                        std::time_t when);
 
+// The last line said when the program ends with the picture rescued in `file`.
+std::string rescued_line(const std::filesystem::path& file);
+
 // Writes all bytes to a descriptor; false on any error.
 bool write_all_to(int descriptor, const void* bytes, std::size_t count);
 

@@ -398,4 +398,10 @@ void TerminalSession::send_signal(int signal) {
     if (pid_ > 0 && !wait_status_) ::kill(pid_, signal);
 }
 
+void TerminalSession::close_terminal() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    hung_up_ = true;
+}
+
 }  // namespace glyphora::e2e

@@ -111,6 +111,8 @@ class TerminalSession {
     pid_t pid() const { return pid_; }
     bool running();
     void send_signal(int signal);
+    // Closes the terminal, as closing its window does: the program's side hangs up.
+    void close_terminal();
     std::optional<int> wait_status() const { return wait_status_; }  // waitpid status once ended
 
   private:

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/rescue.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace glyphora {
@@ -22,6 +23,7 @@ constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 std::atomic<int> relay_write_fd{-1};
 
 struct EmergencyRestore {
+    std::atomic<Rescue*> rescue{nullptr};
     std::atomic<bool> armed{false};
     int fd = -1;
     termios modes{};
@@ -40,11 +42,19 @@ void relay(int signal) {
 }
 
 void restore_after_crash(int signal, siginfo_t* info, void*) {
+    Rescue* rescue = emergency.rescue.exchange(nullptr);
+    const bool rescued = rescue != nullptr && rescue->write_from_signal();
     if (emergency.armed.exchange(false)) {
         if (write(emergency.fd, kLeaveModes.data(), kLeaveModes.size()) < 0) {
             // nothing more can be done for the terminal
         }
         tcsetattr(emergency.fd, TCSAFLUSH, &emergency.modes);
+    }
+    if (rescued) {
+        const std::string_view message = rescue->rescued_message();
+        if (write(STDERR_FILENO, message.data(), message.size()) < 0) {
+            // standard error is gone too
+        }
     }
     for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
         if (kCrashSignals[i] == signal) sigaction(signal, &emergency.previous[i], nullptr);
@@ -142,6 +152,14 @@ void arm_emergency_restore(int fd, const termios& modes) {
 
 void disarm_emergency_restore() {
     emergency.armed.store(false);
+}
+
+void arm_crash_rescue(Rescue* rescue) {
+    emergency.rescue.store(rescue);
+}
+
+void disarm_crash_rescue() {
+    emergency.rescue.store(nullptr);
 }
 
 }  // namespace glyphora

@@ -8,6 +8,8 @@
 
 namespace glyphora {
 
+class Rescue;
+
 // Turns the signals that concern the terminal (SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP,
 // SIGCONT, SIGWINCH) into bytes on a pipe that the input loop polls; their handlers do nothing
 // else. SIGPIPE is ignored. Only one relay exists at a time.
@@ -41,5 +43,10 @@ void raise_default(int signal);
 // modes left and `modes` set back, once, before the signal's default action.
 void arm_emergency_restore(int fd, const termios& modes);
 void disarm_emergency_restore();
+
+// After a crash the rescue (when there is one) first writes its file and says where it is on
+// standard error, with async-signal-safe calls only.
+void arm_crash_rescue(Rescue* rescue);
+void disarm_crash_rescue();
 
 }  // namespace glyphora

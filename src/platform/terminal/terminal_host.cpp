@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "core/failure.h"
+#include "core/rescue.h"
+#include "core/rescue_location.h"
 #include "platform/terminal/screen_text.h"
 #include "platform/terminal/shell_process.h"
 
@@ -102,6 +105,7 @@ void TerminalHost::await(std::deque<InputEvent>& queue) {
         decoder_.timeout(pending_);
     }
     take_events(queue);
+    if (queue.empty() && autosave_due(Clock::now())) rescue_->autosave();
 }
 
 bool TerminalHost::read_input() {
@@ -153,12 +157,32 @@ void TerminalHost::suspend() {
     if (draws_) enter_terminal();
 }
 
+void TerminalHost::set_rescue(Rescue* rescue) {
+    rescue_ = rescue;
+    arm_crash_rescue(rescue);
+}
+
+// The user has paused for a second and the rescue wants to write.
+bool TerminalHost::autosave_due(Clock::time_point now) const {
+    if (rescue_ == nullptr) return false;
+    const auto due = rescue_->autosave_due();
+    return due && now >= *due && now - last_input_ >= Rescue::kPause;
+}
+
+std::optional<std::filesystem::path> TerminalHost::rescue_before_ending() {
+    if (rescue_ == nullptr) return std::nullopt;
+    disarm_crash_rescue();
+    return rescue_->write();
+}
+
 void TerminalHost::end_by(int signal) {
+    const auto rescued = rescue_before_ending();
     if (signal == SIGHUP) {
         tty_.hang_up();
     } else {
         tty_.leave();
     }
+    if (rescued) std::fprintf(stderr, "%s\n", rescued_line(*rescued).c_str());
     raise_default(signal);
     _exit(128 + signal);
 }
@@ -199,6 +223,10 @@ int TerminalHost::poll_timeout(Clock::time_point now) const {
     if (decoder_.waiting_for_timeout()) earliest(last_input_ + kEscapeTimeout);
     if (draws_ && renderer_.blinking()) {
         earliest(started_ + ((now - started_) / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod);
+    }
+    if (rescue_ != nullptr) {
+        if (const auto autosave = rescue_->autosave_due())
+            earliest(std::max(*autosave, last_input_ + Rescue::kPause));
     }
     if (!due) return -1;
     const auto wait = std::chrono::ceil<milliseconds>(*due - now).count();

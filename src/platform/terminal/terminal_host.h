@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <optional>
 
 #include "core/display_memory.h"
@@ -27,6 +28,7 @@ class TerminalHost : public Host {
     void wait_for_input(const ScreenFrame& frame, std::deque<InputEvent>& queue) override;
     bool mouse_present() const override { return mouse_present_; }
     void run_shell(const ScreenFrame& frame) override;
+    void set_rescue(Rescue* rescue) override;
 
     // The program has ended: the terminal back to normal and the last screen's text on it.
     void finish(const DisplayMemory& memory);
@@ -48,6 +50,8 @@ class TerminalHost : public Host {
     [[noreturn]] void input_ended();
     bool blink_on(Clock::time_point now) const;
     int poll_timeout(Clock::time_point now) const;
+    bool autosave_due(Clock::time_point now) const;
+    std::optional<std::filesystem::path> rescue_before_ending();
 
     bool draws_;  // standard input and output are a terminal that can show the screen
     bool mouse_present_;
@@ -61,6 +65,7 @@ class TerminalHost : public Host {
     Clock::time_point started_ = Clock::now();
     Clock::time_point last_input_ = started_;
     Clock::time_point last_present_ = started_;
+    Rescue* rescue_ = nullptr;
 };
 
 }  // namespace glyphora
