@@ -13,12 +13,9 @@ namespace glyphora {
 namespace {
 
 constexpr std::string_view kEnlargeRequest = "Please make the terminal at least 80 x 25.";
-// Whether a cell drawn as `shown` already looks like `wanted`: a blank wants no foreground.
-bool shows(const CellLook& shown, const CellLook& wanted) {
-    return shown == wanted ||
-           (wanted.foreground == CellLook::kAnyForeground && shown.character == wanted.character &&
-            shown.background == wanted.background);
-}
+constexpr std::string_view kBeginFrame = "\x1b[?2026h";
+constexpr std::string_view kEndFrame = "\x1b[?2026l";
+constexpr int kMostMoves = 4;  // moves per frame; more would hardly pay
 
 // The index of a cell on the 80 x 25 screen, -1 for none.
 int cell_index(const std::optional<CellPosition>& at) {
@@ -28,6 +25,13 @@ int cell_index(const std::optional<CellPosition>& at) {
 }
 
 }  // namespace
+
+void Renderer::set_output(ColourMode mode, bool synchronized) {
+    mode_ = mode;
+    synchronized_ = synchronized;
+    pen_ = Pen(mode_, columns_);
+    invalidate();
+}
 
 void Renderer::resize(int columns, int rows) {
     columns_ = columns;
@@ -52,12 +56,49 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
     }
     const Picture picture = compose(frame, blink_on);
     if (!shadow_valid_) {
-        out += "\x1b[0m\x1b[2J";
+        out += "\x1b[0m";
         pen_.forget();
+        clear(picture, out);
+    } else {
+        move_rows(picture, out);
+        if (changes_most_cells(picture)) clear(picture, out);
     }
     write_cells(picture, out);
     place_cursor(frame.cursor, out);
+    if (synchronized_ && !out.empty())
+        out = std::string(kBeginFrame) + out + std::string(kEndFrame);
     return out;
+}
+
+void Renderer::move_rows(const Picture& picture, std::string& out) {
+    ScreenLooks shown{shadow_, kColumns};
+    for (int moves = 0; moves < kMostMoves; ++moves) {
+        const std::optional<RowMove> move = best_row_move(shown, picture);
+        if (!move) return;
+        out += row_move_bytes(*move);
+        apply_row_move(*move, shown);
+        pen_.forget_cursor();
+    }
+}
+
+bool Renderer::changes_most_cells(const Picture& picture) const {
+    int changed = 0;
+    for (int index = 0; index < kCells; ++index)
+        changed += shows(shadow_[index], picture[index]) ? 0 : 1;
+    return changed > kCells / 2;
+}
+
+// Clears to the background most blanks of the picture have; those are then drawn already.
+void Renderer::clear(const Picture& picture, std::string& out) {
+    std::array<int, 8> blanks{};
+    for (const CellLook& cell : picture) {
+        if (is_blank_glyph(cell.character)) ++blanks[cell.background & 7];
+    }
+    const auto background =
+        static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+    pen_.clear(background, out);
+    shadow_.fill(CellLook{' ', CellLook::kAnyForeground, background});
+    shadow_valid_ = true;
 }
 
 Renderer::Picture Renderer::compose(const ScreenFrame& frame, bool blink_on) {
