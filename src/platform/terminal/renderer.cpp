@@ -55,6 +55,10 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
         return out;
     }
     const Picture picture = compose(frame, blink_on);
+    if (!frame.cursor && cursor_shown_ != false) {  // hidden before the drawing, not after it
+        out += "\x1b[?25l";
+        cursor_shown_ = false;
+    }
     if (!shadow_valid_) {
         out += "\x1b[0m";
         pen_.forget();
