@@ -17,7 +17,7 @@ using testing::ScreenModel;
 using testing::TestScreen;
 
 TEST(Renderer, FramesOfRandomChangesAreShownExactly) {
-    for (ColourMode mode : {ColourMode::kSixteen, ColourMode::kTrueColour}) {
+    for (ColourMode mode : {ColourMode::kSixteen, ColourMode::kPalette, ColourMode::kTrueColour}) {
         std::mt19937 random(7);
         Renderer renderer(mode);
         ScreenModel model;

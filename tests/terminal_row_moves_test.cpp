@@ -23,7 +23,7 @@ using testing::expect_shown;
 using testing::ScreenModel;
 using testing::TestScreen;
 
-constexpr std::array kModes{ColourMode::kSixteen, ColourMode::kTrueColour};
+constexpr std::array kModes{ColourMode::kSixteen, ColourMode::kPalette, ColourMode::kTrueColour};
 
 int random_below(std::mt19937& random, int limit) {
     return static_cast<int>(random() % static_cast<unsigned>(limit));
