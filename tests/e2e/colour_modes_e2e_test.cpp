@@ -171,6 +171,9 @@ TEST_F(PaletteTest, EveryWayOutGivesTheTerminalItsPaletteBack) {
         session.send_signal(SIGTERM);
         ASSERT_TRUE(session.wait_for_exit()) << session.screen_dump();
         EXPECT_TRUE(palette_set_and_given_back(session.output(), 2));
+        const std::string& output = session.output();
+        EXPECT_EQ(output.find(kCapabilityQueries), output.rfind(kCapabilityQueries))
+            << "asked once, not again on coming back";
     }
 }
 

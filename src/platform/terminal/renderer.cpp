@@ -16,6 +16,7 @@ constexpr std::string_view kEnlargeRequest = "Please make the terminal at least 
 constexpr std::string_view kBeginFrame = "\x1b[?2026h";
 constexpr std::string_view kEndFrame = "\x1b[?2026l";
 constexpr int kMostMoves = 4;  // moves per frame; more would hardly pay
+constexpr int kFewestCellsForAMove = 8;
 
 // The index of a cell on the 80 x 25 screen, -1 for none.
 int cell_index(const std::optional<CellPosition>& at) {
@@ -64,8 +65,11 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
         pen_.forget();
         clear(picture, out);
     } else {
-        move_rows(picture, out);
-        if (changes_most_cells(picture)) clear(picture, out);
+        // A move cannot save more cells than have changed.
+        int changed = cells_changed(picture);
+        if (changed > kFewestCellsForAMove && move_rows(picture, out))
+            changed = cells_changed(picture);
+        if (changed > kCells / 2) clear(picture, out);
     }
     write_cells(picture, out);
     place_cursor(frame.cursor, out);
@@ -74,22 +78,24 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
     return out;
 }
 
-void Renderer::move_rows(const Picture& picture, std::string& out) {
+bool Renderer::move_rows(const Picture& picture, std::string& out) {
     ScreenLooks shown{shadow_, kColumns};
-    for (int moves = 0; moves < kMostMoves; ++moves) {
+    int moves = 0;
+    for (; moves < kMostMoves; ++moves) {
         const std::optional<RowMove> move = best_row_move(shown, picture);
-        if (!move) return;
+        if (!move) break;
         out += row_move_bytes(*move);
         apply_row_move(*move, shown);
         pen_.forget_cursor();
     }
+    return moves > 0;
 }
 
-bool Renderer::changes_most_cells(const Picture& picture) const {
+int Renderer::cells_changed(const Picture& picture) const {
     int changed = 0;
     for (int index = 0; index < kCells; ++index)
         changed += shows(shadow_[index], picture[index]) ? 0 : 1;
-    return changed > kCells / 2;
+    return changed;
 }
 
 // Clears to the background most blanks of the picture have; those are then drawn already.

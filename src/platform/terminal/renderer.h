@@ -49,9 +49,9 @@ class Renderer {
 
     Picture compose(const ScreenFrame& frame, bool blink_on);
     void render_request(std::string& out);
-    // Lets the terminal move rows that the new picture shows elsewhere.
-    void move_rows(const Picture& picture, std::string& out);
-    bool changes_most_cells(const Picture& picture) const;
+    // Lets the terminal move rows that the new picture shows elsewhere; false if none moved.
+    bool move_rows(const Picture& picture, std::string& out);
+    int cells_changed(const Picture& picture) const;
     void clear(const Picture& picture, std::string& out);
     void write_cells(const Picture& picture, std::string& out);
     void place_cursor(const std::optional<CellPosition>& cursor, std::string& out);

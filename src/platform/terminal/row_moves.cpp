@@ -13,14 +13,16 @@ namespace {
 // About what setting a region, scrolling and resetting costs, counted in cells to draw.
 constexpr int kMoveCostInCells = 3;
 
-// A row's hash; a blank's foreground does not count, as it does not show.
+// A row's hash, a cell at a time; a blank's foreground does not count, as it does not show.
 std::uint64_t row_hash(std::span<const CellLook> row) {
-    std::uint64_t hash = 1469598103934665603ULL;
-    const auto mix = [&](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211ULL; };
+    std::uint64_t hash = 0;
     for (const CellLook& cell : row) {
-        mix(cell.character);
-        mix(is_blank_glyph(cell.character) ? CellLook::kAnyForeground : cell.foreground);
-        mix(cell.background);
+        const std::uint64_t foreground =
+            is_blank_glyph(cell.character) ? CellLook::kAnyForeground : cell.foreground;
+        const std::uint64_t word =
+            cell.character | foreground << 8 | std::uint64_t{cell.background} << 16;
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 29;
     }
     return hash;
 }
