@@ -213,7 +213,9 @@ TEST(Renderer, ASmallTerminalShowsARequestUntilItGrows) {
     EXPECT_EQ(renderer.render(screen.frame(), true), "") << "asked once";
     renderer.resize(100, 30);
     ScreenModel large(100, 30);
-    large.apply(renderer.render(screen.frame(), true));
+    const std::string out = renderer.render(screen.frame(), true);
+    EXPECT_NE(out.find("\x1b[0m\x1b[2J"), std::string::npos) << "the rest in its own colours";
+    large.apply(out);
     EXPECT_EQ(large.row_text(0).substr(0, 8), U"PICTURE ");
     EXPECT_EQ(large.cell(0, 0).foreground, 14);
 }

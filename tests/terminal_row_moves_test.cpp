@@ -205,6 +205,27 @@ TEST(RowMoves, AScrollStepOfAFullRandomPictureCostsLittleMoreThanTheFloor) {
     }
 }
 
+TEST(RowMoves, InALargerTerminalTheCellsBesideTheScreenKeepTheTerminalsColours) {
+    std::mt19937 random(23);
+    TestScreen screen;
+    fill_random(random, screen);
+    Renderer renderer(ColourMode::kSixteen);
+    renderer.resize(100, 30);
+    ScreenModel model(100, 30);
+    model.apply(renderer.render(screen.frame(), true));
+    for (int lines : {1, -2, 3}) {
+        scroll_band(random, screen, 8, 24, lines);
+        const std::string out = renderer.render(screen.frame(), true);
+        EXPECT_NE(out.find(row_move_bytes({8, 24, lines})), std::string::npos) << lines;
+        model.apply(out);
+        expect_shown(model, screen, true);
+        for (int row = 0; row < 30; ++row) {
+            for (int column = row < 25 ? 80 : 0; column < 100; ++column)
+                ASSERT_EQ(model.cell(column, row).background, -1) << column << "," << row;
+        }
+    }
+}
+
 TEST(RowMoves, PaintingAndMovingThePointerMoveNoRows) {
     TestScreen screen;
     screen.fill(' ', 0x0F);

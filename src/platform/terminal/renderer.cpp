@@ -61,7 +61,7 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
         cursor_shown_ = false;
     }
     if (!shadow_valid_) {
-        out += "\x1b[0m";
+        out += "\x1b[0m";  // attributes set before are not known
         pen_.forget();
         clear(picture, out);
     } else {
@@ -84,6 +84,10 @@ bool Renderer::move_rows(const Picture& picture, std::string& out) {
     for (; moves < kMostMoves; ++moves) {
         const std::optional<RowMove> move = best_row_move(shown, picture);
         if (!move) break;
+        if (moves == 0 && columns_ > kColumns) {  // rows come in beside the screen too
+            out += "\x1b[0m";
+            pen_.forget();
+        }
         out += row_move_bytes(*move);
         apply_row_move(*move, shown);
         pen_.forget_cursor();
@@ -98,8 +102,16 @@ int Renderer::cells_changed(const Picture& picture) const {
     return changed;
 }
 
-// Clears to the background most blanks of the picture have; those are then drawn already.
+// Clears to the background most blanks of the picture have; those are then drawn already. In a
+// larger terminal the rest of it keeps the terminal's own background, and every cell is drawn.
 void Renderer::clear(const Picture& picture, std::string& out) {
+    if (columns_ > kColumns || rows_ > kScreenLines) {
+        out += "\x1b[0m\x1b[2J";
+        pen_.forget();
+        shadow_.fill(CellLook::unknown());
+        shadow_valid_ = true;
+        return;
+    }
     std::array<int, 8> blanks{};
     for (const CellLook& cell : picture) {
         if (is_blank_glyph(cell.character)) ++blanks[cell.background & 7];
