@@ -1,6 +1,7 @@
 // Drives the built program in a pseudo-terminal and reports what it costs as a terminal sees
-// it: start-up time, idle CPU and wake-ups, bytes per painted cell, input latency, the drain
-// time of a backlog of mouse reports, memory. Figures are printed beside their targets.
+// it: start-up time (with the terminal's questions answered and not), idle CPU and wake-ups, bytes
+// per painted cell, input latency, the drain time of a backlog of mouse reports, memory. Figures
+// are printed beside their targets.
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,12 +74,15 @@ void settle(TerminalSession& session) {
     }
 }
 
-double start_to_title_screen() {
+// `answered`: the terminal answers the start-up questions (libvterm does), or none of them.
+double start_to_title_screen(bool answered) {
     std::vector<double> times;
     for (int run = 0; run < kStartRuns; ++run) {
         glyphora::testing::TemporaryDirectory directory;
+        SessionOptions options = glyphora_options(directory.path());
+        options.answers_queries = answered;
         const auto start = Clock::now();
-        TerminalSession session(glyphora_options(directory.path()));
+        TerminalSession session(std::move(options));
         if (!session.wait_until_first([&] { return shows_title_screen(session); })) return -1;
         times.push_back(in_milliseconds(Clock::now() - start));
     }
@@ -171,8 +175,11 @@ int run() {
     std::printf("Glyphora terminal benchmark: %s\n\n", SessionOptions{}.program.c_str());
     std::printf("%-52s %10s %10s\n", "figure", "measured", "target");
 
-    const double start = start_to_title_screen();
+    const double start = start_to_title_screen(true);
     std::printf("%-52s %8.2f ms %7s ms\n", "start to title screen (median)", start, "<= 20");
+    const double unanswered = start_to_title_screen(false);
+    std::printf("%-52s %8.2f ms %7s ms\n", "start to title screen, questions unanswered",
+                unanswered, "< 100");
 
     glyphora::testing::TemporaryDirectory truecolor_directory;
     TerminalSession truecolor(glyphora_options(truecolor_directory.path(), true));

@@ -147,6 +147,16 @@ TEST(InputDecoder, DecodesKeySequences) {
          "\x1bOz"
          "y",
          {ch('y')}},
+
+        // Answers to the start-up questions that come late are no keys.
+        {"palette answer", "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\k", {ch('k')}},
+        {"palette answer ended by BEL", "\x1b]4;1;rgb:aaaa/0000/0000\x07k", {ch('k')}},
+        {"capability answer", "\x1bP1+r524742=382F322F33\x1b\\k", {ch('k')}},
+        {"colour status answer", "\x1bP1$r0;38:2::1:2:3m\x1b\\k", {ch('k')}},
+        {"mode answer", "\x1b[?2026;2$yk", {ch('k')}},
+        {"string cut short by a key", "\x1bP+r52\x1b[A", {ext(kUp)}},
+        {"alt-P after quiet", "\x1bP", {ext(25)}},
+        {"alt-shift-P and a string left open after quiet dropped", "\x1bPxyz", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.expected) << c.name;
 }

@@ -7,64 +7,17 @@
 #include "core/cp437.h"
 #include "platform/terminal/renderer.h"
 #include "terminal_screen_model.h"
+#include "terminal_test_screen.h"
 
 namespace glyphora {
 namespace {
 
+using testing::expect_shown;
 using testing::ScreenModel;
-
-// A screen of display memory lines 0-24 with a pointer and a cursor, as the host passes it.
-struct TestScreen {
-    std::array<std::uint8_t, kScreenBytes> cells{};
-    std::optional<CellPosition> pointer;
-    std::optional<CellPosition> cursor;
-
-    TestScreen() { fill(' ', 0x07); }
-    void fill(int character, int attribute) {
-        for (int i = 0; i < kScreenBytes; i += 2) put(i / 2 % 80, i / 160, character, attribute);
-    }
-    void put(int column, int row, int character, int attribute) {
-        cells[static_cast<std::size_t>(row * 160 + column * 2)] =
-            static_cast<std::uint8_t>(character);
-        cells[static_cast<std::size_t>(row * 160 + column * 2 + 1)] =
-            static_cast<std::uint8_t>(attribute);
-    }
-    void write(int column, int row, std::string_view text, int attribute) {
-        for (char c : text) put(column++, row, static_cast<unsigned char>(c), attribute);
-    }
-    ScreenFrame frame() const { return ScreenFrame{cells, pointer, cursor}; }
-};
-
-// Every cell of the model shows what the screen holds: glyph, and the colours that show.
-void expect_shown(const ScreenModel& model, const TestScreen& screen, bool blink_on) {
-    for (int row = 0; row < 25; ++row) {
-        for (int column = 0; column < 80; ++column) {
-            const std::uint8_t character =
-                screen.cells[static_cast<std::size_t>(row * 160 + column * 2)];
-            int attribute = screen.cells[static_cast<std::size_t>(row * 160 + column * 2 + 1)];
-            if (screen.pointer == CellPosition{row, column}) attribute ^= 0x77;
-            const auto& cell = model.cell(column, row);
-            ASSERT_EQ(cell.glyph, cp437_to_unicode(character)) << column << "," << row;
-            ASSERT_EQ(cell.background, (attribute >> 4) & 7) << column << "," << row;
-            int foreground = attribute & 15;
-            if (attribute & 0x80 && !blink_on) foreground = (attribute >> 4) & 7;
-            const bool blank = character == 0 || character == ' ' || character == 255;
-            if (!blank) {
-                ASSERT_EQ(cell.foreground, foreground) << column << "," << row;
-            }
-        }
-    }
-    if (screen.cursor) {
-        EXPECT_TRUE(model.cursor_visible());
-        EXPECT_EQ(model.cursor_row(), screen.cursor->row);
-        EXPECT_EQ(model.cursor_column(), screen.cursor->column);
-    } else {
-        EXPECT_FALSE(model.cursor_visible());
-    }
-}
+using testing::TestScreen;
 
 TEST(Renderer, FramesOfRandomChangesAreShownExactly) {
-    for (ColourMode mode : {ColourMode::kSixteen, ColourMode::kTrueColour}) {
+    for (ColourMode mode : {ColourMode::kSixteen, ColourMode::kPalette, ColourMode::kTrueColour}) {
         std::mt19937 random(7);
         Renderer renderer(mode);
         ScreenModel model;
@@ -208,7 +161,7 @@ TEST(Renderer, TheBlankUnderTheCursorCarriesItsOwnForeground) {
     Renderer renderer(ColourMode::kSixteen);
     ScreenModel model;
     model.apply(renderer.render(screen.frame(), true));
-    EXPECT_EQ(model.cell(10, 12).foreground, 0x00) << "a blank away from the cursor: any colour";
+    EXPECT_NE(model.cell(10, 12).foreground, 0x0F) << "a blank away from the cursor: any colour";
     screen.cursor = CellPosition{12, 10};
     model.apply(renderer.render(screen.frame(), true));
     EXPECT_EQ(model.cell(10, 12).foreground, 0x0F);
@@ -218,6 +171,34 @@ TEST(Renderer, TheBlankUnderTheCursorCarriesItsOwnForeground) {
     model.apply(renderer.render(screen.frame(), true));
     EXPECT_EQ(model.cell(11, 12).foreground, 0x0E);
     expect_shown(model, screen, true);
+}
+
+// A page, a dialog over most of the screen, the title screen giving way to the editor: the
+// terminal clears to the most common blank colour and only the rest is drawn.
+TEST(Renderer, AFrameThatChangesMostOfTheScreenStartsFromAClearedOne) {
+    TestScreen screen;
+    screen.fill(219, 0x4E);
+    Renderer renderer(ColourMode::kSixteen);
+    ScreenModel model;
+    model.apply(renderer.render(screen.frame(), true));
+    const struct {
+        const char* name;
+        int blank_attribute;
+        std::string_view clear;
+    } cases[] = {{"blue page", 0x1F, "\x1b[44m\x1b[2J"},
+                 {"black page, the pen already black", 0x07, "\x1b[2J"}};
+    for (const auto& c : cases) {
+        screen.fill(' ', c.blank_attribute);
+        screen.write(10, 3, "A FEW WORDS ON A PAGE", 0x0E);
+        const std::string out = renderer.render(screen.frame(), true);
+        EXPECT_EQ(out.substr(0, c.clear.size()), c.clear) << c.name;
+        EXPECT_LT(out.size(), 60u) << c.name << ": the blanks are not drawn";
+        model.apply(out);
+        expect_shown(model, screen, true);
+    }
+    screen.write(10, 4, "A LINE MORE", 0x0E);
+    EXPECT_EQ(renderer.render(screen.frame(), true).find("\x1b[2J"), std::string::npos)
+        << "a small change clears nothing";
 }
 
 TEST(Renderer, ASmallTerminalShowsARequestUntilItGrows) {
@@ -232,7 +213,9 @@ TEST(Renderer, ASmallTerminalShowsARequestUntilItGrows) {
     EXPECT_EQ(renderer.render(screen.frame(), true), "") << "asked once";
     renderer.resize(100, 30);
     ScreenModel large(100, 30);
-    large.apply(renderer.render(screen.frame(), true));
+    const std::string out = renderer.render(screen.frame(), true);
+    EXPECT_NE(out.find("\x1b[0m\x1b[2J"), std::string::npos) << "the rest in its own colours";
+    large.apply(out);
     EXPECT_EQ(large.row_text(0).substr(0, 8), U"PICTURE ");
     EXPECT_EQ(large.cell(0, 0).foreground, 14);
 }

@@ -14,8 +14,9 @@ namespace glyphora::testing {
 
 // A strict model of the terminal the renderer draws on: it understands exactly the output the
 // renderer may produce (UTF-8 glyphs, BS, CR, cursor moves, SGR colours, clear, cursor
-// visibility) and fails the test on any other byte, so a raw cell byte cannot slip through.
-// Colours are kept as display colour numbers, -1 for the terminal's default.
+// visibility, scroll region and scrolling, synchronized updates) and fails the test on any other
+// byte, so a raw cell byte cannot slip through. Colours are kept as display colour numbers, -1 for
+// the terminal's default.
 class ScreenModel {
   public:
     struct Cell {
@@ -123,6 +124,11 @@ class ScreenModel {
             cursor_visible_ = final_byte == 'h';
             return;
         }
+        if (parameters == "?2026" && (final_byte == 'h' || final_byte == 'l')) {
+            EXPECT_NE(in_update_, final_byte == 'h') << "synchronized update nested or unopened";
+            in_update_ = final_byte == 'h';
+            return;
+        }
         const std::vector<int> n = numbers(parameters);
         const int count = n[0] < 1 ? 1 : n[0];
         switch (final_byte) {
@@ -152,6 +158,18 @@ class ScreenModel {
             case 'm':
                 sgr(n);
                 return;
+            case 'r':
+                region_top_ = n[0] < 1 ? 0 : n[0] - 1;
+                region_bottom_ = (n.size() > 1 && n[1] > 0 ? n[1] : rows_) - 1;
+                EXPECT_LT(region_top_, region_bottom_);
+                EXPECT_LT(region_bottom_, rows_);
+                row_ = column_ = 0;
+                break;
+            case 'S':
+            case 'T':
+                EXPECT_EQ(n.size(), 1u);
+                scroll(final_byte == 'S' ? count : -count);
+                return;
             default:
                 ADD_FAILURE() << "unexpected CSI final " << final_byte;
                 return;
@@ -163,6 +181,28 @@ class ScreenModel {
         column_ = std::clamp(column_, 0, columns_ - 1);
     }
 
+    // Rows of the scroll region up by `lines` (down when negative); blanks come in, in the
+    // current background, as terminals with background colour erase do.
+    void scroll(int lines) {
+        const int height = region_bottom_ - region_top_ + 1;
+        std::vector<Cell> region(cells_.begin() + region_top_ * columns_,
+                                 cells_.begin() + (region_bottom_ + 1) * columns_);
+        for (int row = 0; row < height; ++row) {
+            const int from = row + lines;
+            for (int column = 0; column < columns_; ++column) {
+                cells_[static_cast<std::size_t>((region_top_ + row) * columns_ + column)] =
+                    from >= 0 && from < height
+                        ? region[static_cast<std::size_t>(from * columns_ + column)]
+                        : Cell{U' ', -1, background_};
+            }
+        }
+    }
+
+  public:
+    // Whether the scroll region is the whole screen and no synchronized update is open.
+    bool settled() const { return region_top_ == 0 && region_bottom_ == rows_ - 1 && !in_update_; }
+
+  private:
     void sgr(const std::vector<int>& n) {
         for (std::size_t i = 0; i < n.size(); ++i) {
             const int code = n[i] < 0 ? 0 : n[i];
@@ -192,6 +232,9 @@ class ScreenModel {
     int foreground_ = -1;
     int background_ = -1;
     bool cursor_visible_ = true;
+    int region_top_ = 0;
+    int region_bottom_ = rows_ - 1;
+    bool in_update_ = false;
 };
 
 }  // namespace glyphora::testing

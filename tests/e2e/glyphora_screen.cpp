@@ -17,7 +17,11 @@ std::string divider() {
 SessionOptions glyphora_options(const std::filesystem::path& working_directory, bool truecolor) {
     SessionOptions options;
     options.working_directory = working_directory;
-    if (!truecolor) options.colorterm.reset();
+    if (!truecolor) {
+        // libvterm shows 24-bit colour and says so when asked; the 16 colours are asked for.
+        options.colorterm.reset();
+        options.environment.emplace_back("GLYPHORA_COLOURS", "16");
+    }
     return options;
 }
 

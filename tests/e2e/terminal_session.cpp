@@ -48,6 +48,30 @@ std::vector<char32_t> code_points(std::string_view text) {
     return result;
 }
 
+// `bytes` without the answers a terminal gives to questions: CSI ? ... c, CSI ? ... $y and
+// DCS strings. Keys and mouse reports are none of these.
+std::string without_answers(std::string_view bytes) {
+    std::string kept;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        if (bytes.substr(at, 2) == "\x1bP") {
+            const std::size_t end = bytes.find("\x1b\\", at);
+            at = end == std::string_view::npos ? bytes.size() : end + 2;
+            continue;
+        }
+        if (bytes.substr(at, 3) == "\x1b[?") {
+            std::size_t end = at + 3;
+            while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+            if (end < bytes.size() && (bytes[end] == 'c' || bytes[end] == 'y')) {
+                at = end + 1;
+                continue;
+            }
+        }
+        kept.push_back(bytes[at++]);
+    }
+    return kept;
+}
+
 CellColour visible_colour(const VTermScreen* screen, VTermColor colour, bool foreground) {
     CellColour result;
     result.is_default =
@@ -83,7 +107,8 @@ std::string utf8(char32_t code_point) {
 TerminalSession::TerminalSession(SessionOptions options)
     : rows_(options.rows),
       columns_(options.columns),
-      terminal_(vterm_new(options.rows, options.columns)) {
+      terminal_(vterm_new(options.rows, options.columns)),
+      answers_queries_(options.answers_queries) {
     if (!terminal_) throw std::runtime_error("vterm_new failed");
     vterm_set_utf8(terminal_.get(), 1);
     vterm_output_set_callback(terminal_.get(), &TerminalSession::on_output, this);
@@ -210,7 +235,7 @@ void TerminalSession::send(std::string_view bytes) {
 void TerminalSession::send_answers() {
     std::string pending;
     pending.swap(answers_);
-    send(pending);
+    send(answers_queries_ ? pending : without_answers(pending));
 }
 
 void TerminalSession::reap() {

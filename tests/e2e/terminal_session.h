@@ -50,6 +50,8 @@ struct SessionOptions {
     std::string term = "xterm-256color";
     std::optional<std::string> colorterm = "truecolor";            // nullopt: unset, 16 colours
     std::vector<std::pair<std::string, std::string>> environment;  // added to the minimal one
+    bool answers_queries = true;  // false: the emulator's answers to the program's questions
+                                  // (device attributes, modes, strings) are not sent
 };
 
 // A program running in a pseudo-terminal, watched through a terminal emulator (libvterm).
@@ -144,6 +146,7 @@ class TerminalSession {
     int mouse_mode_ = VTERM_PROP_MOUSE_NONE;
     std::string output_;
     std::string answers_;  // what the emulator sends back, written after each feed
+    bool answers_queries_ = true;
 };
 
 // UTF-8 of one code point.

@@ -4,8 +4,9 @@
 
 namespace glyphora {
 
-// How colours reach the terminal: the 16 ANSI colours, or the exact palette as 24-bit colour.
-enum class ColourMode { kSixteen, kTrueColour };
+// How colours reach the terminal: the 16 ANSI colours in the terminal's own palette, the same
+// codes with the terminal's palette set to the display's colours, or 24-bit colour.
+enum class ColourMode { kSixteen, kPalette, kTrueColour };
 
 // 24-bit colour where COLORTERM says the terminal has it ("truecolor", "24bit").
 ColourMode colour_mode_from(const char* colorterm);

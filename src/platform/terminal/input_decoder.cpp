@@ -68,6 +68,8 @@ bool InputDecoder::waiting_for_timeout() const {
         case State::kEscape:
         case State::kUtf8:
         case State::kX10Mouse:
+        case State::kString:
+        case State::kStringEscape:
             return true;
         case State::kCsi:
             return parameters_.empty() && !has_intermediates_ && !parameters_overflow_;
@@ -82,6 +84,9 @@ void InputDecoder::timeout(std::deque<InputEvent>& out) {
     if (!waiting_for_timeout()) return;
     if (state_ == State::kEscape) emit_key(Key::character(kEscape), out);
     if (state_ == State::kSs3) emit_key(*alt_key('O'), out);
+    if (state_ == State::kString && string_empty_) {
+        if (auto key = alt_key(static_cast<char>(string_introducer_))) emit_key(*key, out);
+    }
     state_ = State::kGround;
 }
 
@@ -101,6 +106,9 @@ void InputDecoder::feed_byte(std::uint8_t byte, std::deque<InputEvent>& out) {
             return x10_mouse(byte, out);
         case State::kUtf8:
             return utf8(byte, out);
+        case State::kString:
+        case State::kStringEscape:
+            return string(byte, out);
     }
 }
 
@@ -121,6 +129,12 @@ void InputDecoder::ground(std::uint8_t byte, std::deque<InputEvent>& out) {
 void InputDecoder::escape(std::uint8_t byte, std::deque<InputEvent>& out) {
     if (byte == '[') return start_sequence(State::kCsi);
     if (byte == 'O') return start_sequence(State::kSs3);
+    if (byte == 'P' || byte == ']') {
+        state_ = State::kString;
+        string_introducer_ = byte;
+        string_empty_ = true;
+        return;
+    }
     if (byte == kEsc) {  // the first was a lone Escape
         emit_key(Key::character(kEscape), out);
         return;
@@ -236,6 +250,24 @@ void InputDecoder::utf8(std::uint8_t byte, std::deque<InputEvent>& out) {
     if (--utf8_remaining_ > 0) return;
     state_ = State::kGround;
     if (auto cp437_byte = unicode_to_cp437(utf8_value_)) emit_key(Key::character(*cp437_byte), out);
+}
+
+void InputDecoder::string(std::uint8_t byte, std::deque<InputEvent>& out) {
+    constexpr std::uint8_t kBel = 0x07;
+    if (state_ == State::kStringEscape) {
+        if (byte == '\\') {
+            state_ = State::kGround;
+        } else {  // a new sequence cuts the string short
+            state_ = State::kEscape;
+            escape(byte, out);
+        }
+    } else if (byte == kEsc) {
+        state_ = State::kStringEscape;
+    } else if (byte == kBel || byte == 0x18 || byte == 0x1A) {
+        state_ = State::kGround;
+    } else {
+        string_empty_ = false;  // nothing is kept, so a flood costs no memory
+    }
 }
 
 void InputDecoder::abandon(std::uint8_t byte, std::deque<InputEvent>& out) {

@@ -12,7 +12,8 @@ namespace glyphora {
 
 // Decodes the bytes a terminal sends into keys (DOS key strings) and mouse reports. Resumable:
 // a sequence may arrive split over any number of feeds. Unknown escape sequences are consumed
-// whole; invalid UTF-8 and characters without a code page 437 byte are dropped.
+// whole, and so are the strings a terminal sends as answers (DCS and OSC, up to ST or BEL);
+// invalid UTF-8 and characters without a code page 437 byte are dropped.
 class InputDecoder {
   public:
     // `erase_byte`: the terminal's erase character (termios VERASE), decoded as Backspace.
@@ -24,11 +25,22 @@ class InputDecoder {
     // character), so that timeout() must be called once the input stays quiet.
     bool waiting_for_timeout() const;
 
-    // The input stayed quiet: a lone ESC is the Escape key, ESC O is Alt+O, the rest is dropped.
+    // The input stayed quiet: a lone ESC is the Escape key, ESC O is Alt+O, ESC P and ESC ]
+    // with nothing after them are Alt+P and nothing; the rest is dropped.
     void timeout(std::deque<InputEvent>& out);
 
   private:
-    enum class State { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kX10Mouse, kUtf8 };
+    enum class State {
+        kGround,
+        kEscape,
+        kCsi,
+        kSs3,
+        kLinuxFunction,
+        kX10Mouse,
+        kUtf8,
+        kString,
+        kStringEscape
+    };
 
     static constexpr std::size_t kMaxParameters = 32;
 
@@ -40,6 +52,7 @@ class InputDecoder {
     void linux_function(std::uint8_t byte, std::deque<InputEvent>& out);
     void x10_mouse(std::uint8_t byte, std::deque<InputEvent>& out);
     void utf8(std::uint8_t byte, std::deque<InputEvent>& out);
+    void string(std::uint8_t byte, std::deque<InputEvent>& out);
 
     void start_sequence(State state);
     bool collect_parameter(std::uint8_t byte);
@@ -60,6 +73,8 @@ class InputDecoder {
     int utf8_remaining_ = 0;
     std::uint8_t utf8_low_ = 0x80;  // range of the next continuation byte
     std::uint8_t utf8_high_ = 0xBF;
+    std::uint8_t string_introducer_ = 0;  // 'P' or ']'
+    bool string_empty_ = true;
     MouseReports mouse_;
 };
 

@@ -27,6 +27,16 @@ void Pen::move_to(CellPosition at, std::string& out) {
     cursor_ = at;
 }
 
+void Pen::clear(int background, std::string& out) {
+    if (background != background_) {
+        std::string parameters;
+        append_background(parameters, mode_, background);
+        out += "\x1b[" + parameters + "m";
+        background_ = background;
+    }
+    out += "\x1b[2J";
+}
+
 void Pen::forget() {
     cursor_.reset();
     foreground_ = -1;

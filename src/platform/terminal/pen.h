@@ -11,13 +11,24 @@ namespace glyphora {
 
 // How one cell looks on the terminal: its code page 437 byte and display colours.
 struct CellLook {
-    static constexpr std::uint8_t kAnyForeground = 0xFF;  // blank glyphs show no foreground
+    static constexpr std::uint8_t kAnyForeground = 0xFF;      // blank glyphs show no foreground
+    static constexpr std::uint8_t kUnknownBackground = 0xFF;  // a cell no look is known for
+
+    // What the terminal may show in a cell the renderer did not draw (a row scrolled in).
+    static constexpr CellLook unknown() { return {0, 0, kUnknownBackground}; }
 
     std::uint8_t character = 0;
     std::uint8_t foreground = 0;
     std::uint8_t background = 0;
     bool operator==(const CellLook&) const = default;
 };
+
+// Whether a cell drawn as `shown` already looks like `wanted`: a blank wants no foreground.
+constexpr bool shows(const CellLook& shown, const CellLook& wanted) {
+    return shown == wanted ||
+           (wanted.foreground == CellLook::kAnyForeground && shown.character == wanted.character &&
+            shown.background == wanted.background);
+}
 
 // The terminal's drawing state as far as it is known (cursor position, colours) and the bytes
 // that draw a cell from it.
@@ -32,6 +43,12 @@ class Pen {
     std::size_t cost(CellPosition at, const CellLook& look) const;
 
     void move_to(CellPosition at, std::string& out);
+
+    // Clears the whole screen to blanks in display colour `background` (0-7).
+    void clear(int background, std::string& out);
+
+    // Where the cursor stands is not known any more (after a scroll region was set).
+    void forget_cursor() { cursor_.reset(); }
 
     // Nothing is known any more (after a reset or a clear).
     void forget();

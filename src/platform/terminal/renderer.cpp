@@ -13,12 +13,10 @@ namespace glyphora {
 namespace {
 
 constexpr std::string_view kEnlargeRequest = "Please make the terminal at least 80 x 25.";
-// Whether a cell drawn as `shown` already looks like `wanted`: a blank wants no foreground.
-bool shows(const CellLook& shown, const CellLook& wanted) {
-    return shown == wanted ||
-           (wanted.foreground == CellLook::kAnyForeground && shown.character == wanted.character &&
-            shown.background == wanted.background);
-}
+constexpr std::string_view kBeginFrame = "\x1b[?2026h";
+constexpr std::string_view kEndFrame = "\x1b[?2026l";
+constexpr int kMostMoves = 4;  // moves per frame; more would hardly pay
+constexpr int kFewestCellsForAMove = 8;
 
 // The index of a cell on the 80 x 25 screen, -1 for none.
 int cell_index(const std::optional<CellPosition>& at) {
@@ -28,6 +26,13 @@ int cell_index(const std::optional<CellPosition>& at) {
 }
 
 }  // namespace
+
+void Renderer::set_output(ColourMode mode, bool synchronized) {
+    mode_ = mode;
+    synchronized_ = synchronized;
+    pen_ = Pen(mode_, columns_);
+    invalidate();
+}
 
 void Renderer::resize(int columns, int rows) {
     columns_ = columns;
@@ -51,13 +56,71 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
         return out;
     }
     const Picture picture = compose(frame, blink_on);
+    if (!frame.cursor && cursor_shown_ != false) {  // hidden before the drawing, not after it
+        out += "\x1b[?25l";
+        cursor_shown_ = false;
+    }
     if (!shadow_valid_) {
-        out += "\x1b[0m\x1b[2J";
+        out += "\x1b[0m";  // attributes set before are not known
         pen_.forget();
+        clear(picture, out);
+    } else {
+        // A move cannot save more cells than have changed.
+        int changed = cells_changed(picture);
+        if (changed > kFewestCellsForAMove && move_rows(picture, out))
+            changed = cells_changed(picture);
+        if (changed > kCells / 2) clear(picture, out);
     }
     write_cells(picture, out);
     place_cursor(frame.cursor, out);
+    if (synchronized_ && !out.empty())
+        out = std::string(kBeginFrame) + out + std::string(kEndFrame);
     return out;
+}
+
+bool Renderer::move_rows(const Picture& picture, std::string& out) {
+    ScreenLooks shown{shadow_, kColumns};
+    int moves = 0;
+    for (; moves < kMostMoves; ++moves) {
+        const std::optional<RowMove> move = best_row_move(shown, picture);
+        if (!move) break;
+        if (moves == 0 && columns_ > kColumns) {  // rows come in beside the screen too
+            out += "\x1b[0m";
+            pen_.forget();
+        }
+        out += row_move_bytes(*move);
+        apply_row_move(*move, shown);
+        pen_.forget_cursor();
+    }
+    return moves > 0;
+}
+
+int Renderer::cells_changed(const Picture& picture) const {
+    int changed = 0;
+    for (int index = 0; index < kCells; ++index)
+        changed += shows(shadow_[index], picture[index]) ? 0 : 1;
+    return changed;
+}
+
+// Clears to the background most blanks of the picture have; those are then drawn already. In a
+// larger terminal the rest of it keeps the terminal's own background, and every cell is drawn.
+void Renderer::clear(const Picture& picture, std::string& out) {
+    if (columns_ > kColumns || rows_ > kScreenLines) {
+        out += "\x1b[0m\x1b[2J";
+        pen_.forget();
+        shadow_.fill(CellLook::unknown());
+        shadow_valid_ = true;
+        return;
+    }
+    std::array<int, 8> blanks{};
+    for (const CellLook& cell : picture) {
+        if (is_blank_glyph(cell.character)) ++blanks[cell.background & 7];
+    }
+    const auto background =
+        static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+    pen_.clear(background, out);
+    shadow_.fill(CellLook{' ', CellLook::kAnyForeground, background});
+    shadow_valid_ = true;
 }
 
 Renderer::Picture Renderer::compose(const ScreenFrame& frame, bool blink_on) {

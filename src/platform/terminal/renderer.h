@@ -11,17 +11,25 @@
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cursor_moves.h"
 #include "platform/terminal/pen.h"
+#include "platform/terminal/row_moves.h"
 
 namespace glyphora {
 
 // Cells in, bytes out. Keeps a copy of what the terminal shows and writes only what changed:
 // every byte as its code page 437 glyph in UTF-8, never raw; colour changes and cursor moves
-// only where needed. Blink is drawn here; the pointer's cell shows its attribute XOR 0x77.
+// only where needed; rows shown elsewhere are moved by the terminal, and a picture that changes
+// most of the screen starts from a cleared one. Blink is drawn here; the pointer's cell shows its
+// attribute XOR 0x77.
 class Renderer {
   public:
     static constexpr int kPointerXor = 0x77;
 
-    explicit Renderer(ColourMode mode) : mode_(mode), pen_(mode, kColumns) {}
+    explicit Renderer(ColourMode mode, bool synchronized = false)
+        : mode_(mode), synchronized_(synchronized), pen_(mode, kColumns) {}
+
+    // How colours are sent, and whether each frame is wrapped as one synchronized update; the
+    // next frame redraws everything.
+    void set_output(ColourMode mode, bool synchronized);
 
     // The terminal's size; the next frame redraws everything.
     void resize(int columns, int rows);
@@ -41,10 +49,15 @@ class Renderer {
 
     Picture compose(const ScreenFrame& frame, bool blink_on);
     void render_request(std::string& out);
+    // Lets the terminal move rows that the new picture shows elsewhere; false if none moved.
+    bool move_rows(const Picture& picture, std::string& out);
+    int cells_changed(const Picture& picture) const;
+    void clear(const Picture& picture, std::string& out);
     void write_cells(const Picture& picture, std::string& out);
     void place_cursor(const std::optional<CellPosition>& cursor, std::string& out);
 
     ColourMode mode_;
+    bool synchronized_;
     Pen pen_;
     int columns_ = kColumns;
     int rows_ = kScreenLines;

@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <system_error>
 
 #include "core/rescue.h"
-#include "platform/terminal/terminal_modes.h"
 
 namespace glyphora {
 
@@ -27,6 +27,8 @@ struct EmergencyRestore {
     std::atomic<bool> armed{false};
     int fd = -1;
     termios modes{};
+    std::array<char, 255> leave{};
+    std::size_t leave_size = 0;
     std::array<struct sigaction, kCrashSignals.size()> previous{};  // chained to after a crash
 };
 EmergencyRestore emergency;
@@ -45,7 +47,7 @@ void restore_after_crash(int signal, siginfo_t* info, void*) {
     Rescue* rescue = emergency.rescue.exchange(nullptr);
     const bool rescued = rescue != nullptr && rescue->write_from_signal();
     if (emergency.armed.exchange(false)) {
-        if (write(emergency.fd, kLeaveModes.data(), kLeaveModes.size()) < 0) {
+        if (write(emergency.fd, emergency.leave.data(), emergency.leave_size) < 0) {
             // nothing more can be done for the terminal
         }
         tcsetattr(emergency.fd, TCSAFLUSH, &emergency.modes);
@@ -143,10 +145,12 @@ void raise_default(int signal) {
     raise(signal);
 }
 
-void arm_emergency_restore(int fd, const termios& modes) {
+void arm_emergency_restore(int fd, const termios& modes, std::string_view leave_bytes) {
     emergency.armed.store(false);
     emergency.fd = fd;
     emergency.modes = modes;
+    emergency.leave_size = std::min(leave_bytes.size(), emergency.leave.size());
+    std::copy_n(leave_bytes.begin(), emergency.leave_size, emergency.leave.begin());
     emergency.armed.store(true);
 }
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,9 +40,10 @@ class SignalRelay {
 // returns), as if it had never been caught.
 void raise_default(int signal);
 
-// After a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) the terminal on `fd` gets its
-// modes left and `modes` set back, once, before the signal's default action.
-void arm_emergency_restore(int fd, const termios& modes);
+// After a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) the terminal on `fd` gets
+// `leave_bytes` (its modes left; cut at 255 bytes) and `modes` set back, once, before the
+// signal's default action.
+void arm_emergency_restore(int fd, const termios& modes, std::string_view leave_bytes);
 void disarm_emergency_restore();
 
 // After a crash the rescue (when there is one) first writes its file and says where it is on

@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/rescue.h"
 #include "core/rescue_location.h"
+#include "platform/terminal/colour_choice.h"
 #include "platform/terminal/screen_text.h"
 #include "platform/terminal/shell_process.h"
 
@@ -24,6 +25,7 @@ using std::chrono::milliseconds;
 constexpr milliseconds kEscapeTimeout{50};
 constexpr milliseconds kBlinkHalfPeriod{250};  // about 2 Hz, as the VGA blinks
 constexpr milliseconds kLongestUnshown{25};    // a busy input stream still gets frames
+constexpr milliseconds kAnswerTimeout{80};     // for a terminal that answers no question
 constexpr int kInputEndedStatus = 1;
 
 std::string_view terminal_name() {
@@ -45,7 +47,45 @@ TerminalHost::TerminalHost()
       tty_(STDIN_FILENO, STDOUT_FILENO),
       decoder_(tty_.erase_byte()),
       renderer_(colour_mode_from(std::getenv("COLORTERM"))) {
-    if (draws_) enter_terminal();
+    if (!draws_) return;
+    enter_terminal();
+    choose_output();
+}
+
+void TerminalHost::choose_output() {
+    // The Linux console shows questions it does not know as text, so it is not asked.
+    const TerminalAbilities abilities =
+        terminal_name() != "linux" ? ask_terminal() : TerminalAbilities{};
+    const ColourMode mode =
+        choose_colour_mode(abilities, std::getenv("GLYPHORA_COLOURS"), std::getenv("COLORTERM"));
+    if (mode == ColourMode::kPalette) tty_.use_display_palette();
+    renderer_.set_output(mode, abilities.synchronized_output);
+}
+
+TerminalAbilities TerminalHost::ask_terminal() {
+    tty_.write_all(kCapabilityQueries);
+    TerminalReplies replies;
+    std::string other;  // keys typed meanwhile
+    const Clock::time_point deadline = Clock::now() + kAnswerTimeout;
+    while (!replies.complete()) {
+        const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd input{tty_.input_fd(), POLLIN, 0};
+        const int ready = poll(&input, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (input.revents & POLLIN) == 0) break;
+        char bytes[1024];
+        const ssize_t count = read(tty_.input_fd(), bytes, sizeof bytes);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count <= 0) break;
+        replies.feed(std::string_view(bytes, static_cast<std::size_t>(count)), other);
+    }
+    other += replies.take_unfinished();
+    if (!other.empty()) {
+        last_input_ = Clock::now();
+        decoder_.feed(other, pending_);
+    }
+    return replies.abilities();
 }
 
 void TerminalHost::enter_terminal() {

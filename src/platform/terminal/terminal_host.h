@@ -10,6 +10,7 @@
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/signal_relay.h"
+#include "platform/terminal/terminal_replies.h"
 #include "platform/terminal/tty.h"
 
 namespace glyphora {
@@ -37,6 +38,9 @@ class TerminalHost : public Host {
     using Clock = std::chrono::steady_clock;
 
     void enter_terminal();
+    // Asks the terminal what it can do (once, before anything is drawn) and sets the output up.
+    void choose_output();
+    TerminalAbilities ask_terminal();
     void measure();  // the terminal's size, and a full redraw
     bool too_small() const;
     // Decoded events go to the program's queue, but not while the screen cannot be shown.

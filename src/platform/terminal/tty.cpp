@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/terminal/palette_sequences.h"
 #include "platform/terminal/signal_relay.h"
 #include "platform/terminal/terminal_modes.h"
 
@@ -25,20 +26,40 @@ void Tty::enter() {
     if (tcgetattr(input_fd_, &modes) != 0) return;
     saved_ = modes;
     erase_byte_ = modes.c_cc[VERASE];
-    arm_emergency_restore(output_fd_, modes);
+    arm_emergency_restore(output_fd_, modes, leave_bytes());
     set_raw();
-    write_all(kEnterModes);
+    write_all(enter_bytes());
 }
 
 void Tty::reapply() {
     if (!saved_) return;
     set_raw();
-    write_all(kEnterModes);
+    write_all(enter_bytes());
+}
+
+void Tty::use_display_palette() {
+    if (display_palette_) return;
+    display_palette_ = true;
+    if (!saved_) return;
+    arm_emergency_restore(output_fd_, *saved_, leave_bytes());
+    write_all(palette_setting());
+}
+
+std::string Tty::enter_bytes() const {
+    std::string bytes(kEnterModes);
+    if (display_palette_) bytes += palette_setting();
+    return bytes;
+}
+
+std::string Tty::leave_bytes() const {
+    std::string bytes = display_palette_ ? std::string(kPaletteRestore) : std::string();
+    bytes += kLeaveModes;
+    return bytes;
 }
 
 void Tty::leave() {
     if (!saved_) return;
-    write_all(kLeaveModes);
+    write_all(leave_bytes());
     tcsetattr(input_fd_, TCSAFLUSH, &*saved_);
     saved_.reset();
     disarm_emergency_restore();

@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace glyphora {
@@ -30,6 +31,10 @@ class Tty {
     // The terminal is gone: settings back as far as possible, nothing written any more.
     void hang_up();
 
+    // Sets the terminal's palette to the display's colours now and on every enter; every leave,
+    // the crash path included, gives the terminal its own palette back.
+    void use_display_palette();
+
     bool active() const { return saved_.has_value(); }
     TerminalSize size() const;
     // The terminal's erase character, 0 when it has none.
@@ -42,11 +47,14 @@ class Tty {
 
   private:
     void set_raw() const;
+    std::string enter_bytes() const;
+    std::string leave_bytes() const;
 
     int input_fd_;
     int output_fd_;
     int erase_byte_ = 0;
     bool gone_ = false;
+    bool display_palette_ = false;
     std::optional<termios> saved_;
 };
 

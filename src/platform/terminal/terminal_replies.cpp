@@ -1,0 +1,150 @@
+#include "platform/terminal/terminal_replies.h"
+
+namespace glyphora {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr char kBel = '\x07';
+
+bool is_final(char byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
+
+// "524742" as "RGB"; empty for anything that is not hex pairs.
+std::string from_hex(std::string_view hex) {
+    std::string text;
+    if (hex.size() % 2 != 0) return {};
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = digit(hex[i]);
+        const int low = digit(hex[i + 1]);
+        if (high < 0 || low < 0) return {};
+        text.push_back(static_cast<char>(high * 16 + low));
+    }
+    return text;
+}
+
+}  // namespace
+
+void TerminalReplies::feed(std::string_view bytes, std::string& other) {
+    for (char byte : bytes) feed_byte(byte, other);
+}
+
+std::string TerminalReplies::take_unfinished() {
+    std::string unfinished;
+    if (state_ != State::kGround) unfinished.swap(sequence_);
+    state_ = State::kGround;
+    overflow_ = false;
+    return unfinished;
+}
+
+void TerminalReplies::feed_byte(char byte, std::string& other) {
+    switch (state_) {
+        case State::kGround:
+            if (byte == kEsc) {
+                sequence_.assign(1, kEsc);
+                overflow_ = false;
+                state_ = State::kEscape;
+            } else {
+                other.push_back(byte);
+            }
+            return;
+        case State::kEscape:
+            if (byte == '[') {
+                sequence_.push_back(byte);
+                state_ = State::kCsi;
+            } else if (byte == 'P' || byte == ']') {
+                sequence_.push_back(byte);
+                state_ = State::kString;
+            } else if (byte == kEsc) {
+                other.push_back(kEsc);  // a lone Escape before another sequence
+            } else {
+                other += sequence_;
+                other.push_back(byte);
+                state_ = State::kGround;
+            }
+            return;
+        case State::kCsi:
+            if (overflow_) {
+                other.push_back(byte);  // a long sequence is no answer: the decoder judges it
+            } else if (byte < 0x20 || byte > 0x7E) {
+                other += sequence_;
+                state_ = State::kGround;
+                return feed_byte(byte, other);
+            } else {
+                sequence_.push_back(byte);
+                if (sequence_.size() > kLongestReply) {
+                    other += sequence_;
+                    overflow_ = true;
+                }
+            }
+            if (is_final(byte)) {
+                if (!overflow_) finish_csi(other);
+                state_ = State::kGround;
+            }
+            return;
+        case State::kString:
+            if (byte == kBel) {
+                finish_string();
+            } else if (byte == kEsc) {
+                state_ = State::kStringEscape;
+            } else if (byte == '\x18' || byte == '\x1a') {
+                state_ = State::kGround;  // cancelled
+            } else if (sequence_.size() < kLongestReply) {
+                sequence_.push_back(byte);
+            } else {
+                overflow_ = true;
+            }
+            return;
+        case State::kStringEscape:
+            if (byte == '\\') {
+                finish_string();
+            } else {  // a new sequence cuts the string short
+                sequence_.assign(1, kEsc);
+                overflow_ = false;
+                state_ = State::kEscape;
+                feed_byte(byte, other);
+            }
+            return;
+    }
+}
+
+void TerminalReplies::finish_csi(std::string& other) {
+    const std::string_view body = std::string_view(sequence_).substr(2);
+    if (body.starts_with("?2026;") && body.ends_with("$y")) {
+        const std::string_view value = body.substr(6, body.size() - 8);
+        abilities_.synchronized_output = value == "1" || value == "2";
+    } else if (body.starts_with('?') && body.ends_with('c')) {
+        complete_ = true;
+    } else {
+        other += sequence_;
+    }
+}
+
+void TerminalReplies::finish_string() {
+    state_ = State::kGround;
+    if (overflow_) return;
+    const std::string_view body = std::string_view(sequence_).substr(2);
+    if (sequence_[1] == ']') {
+        if (body.starts_with("4;1;")) abilities_.palette = true;
+        return;
+    }
+    if (body.starts_with("1+r")) {
+        const std::string_view answer = body.substr(3);
+        const std::string name = from_hex(answer.substr(0, answer.find('=')));
+        if (name == "RGB" || name == "Tc") abilities_.direct_colour = true;
+    } else if (body.starts_with("1$r") && body.ends_with('m')) {
+        // The colour set before the question comes back as it was set, in either notation.
+        if (body.find("1:2:3") != std::string_view::npos ||
+            body.find("1;2;3") != std::string_view::npos)
+            abilities_.direct_colour = true;
+    }
+}
+
+}  // namespace glyphora

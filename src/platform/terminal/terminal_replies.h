@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace glyphora {
+
+// The questions asked at start, in one write: synchronized output (DECRQM 2026), direct colour
+// by name (XTGETTCAP RGB and Tc) and by trying one (DECRQSS of SGR after setting a 24-bit
+// foreground), whether the palette can be read and so set (OSC 4 for colour 1), and last the
+// primary device attributes, which every terminal answers, as the fence that ends the wait.
+inline constexpr std::string_view kCapabilityQueries =
+    "\x1b[?2026$p"
+    "\x1bP+q524742\x1b\\"
+    "\x1bP+q5463\x1b\\"
+    "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"
+    "\x1b]4;1;?\x1b\\"
+    "\x1b[c";
+
+// What the terminal said it can do.
+struct TerminalAbilities {
+    bool synchronized_output = false;
+    bool direct_colour = false;
+    bool palette = false;  // answered a palette query, so takes OSC 4
+    bool operator==(const TerminalAbilities&) const = default;
+};
+
+// Reads the terminal's answers to kCapabilityQueries out of what it sends; everything else
+// (keys typed meanwhile, mouse reports) is handed on untouched. Resumable over any split.
+class TerminalReplies {
+  public:
+    // Takes `bytes`; what is not an answer is appended to `other`.
+    void feed(std::string_view bytes, std::string& other);
+
+    // The fence has been answered: nothing more is coming.
+    bool complete() const { return complete_; }
+
+    const TerminalAbilities& abilities() const { return abilities_; }
+
+    // The bytes of a sequence still open, handed on when the wait is over.
+    std::string take_unfinished();
+
+  private:
+    enum class State { kGround, kEscape, kCsi, kString, kStringEscape };
+
+    static constexpr std::size_t kLongestReply = 256;
+
+    void feed_byte(char byte, std::string& other);
+    void finish_csi(std::string& other);
+    void finish_string();
+
+    State state_ = State::kGround;
+    std::string sequence_;  // from its ESC on
+    bool overflow_ = false;
+    bool complete_ = false;
+    TerminalAbilities abilities_;
+};
+
+}  // namespace glyphora
