@@ -99,6 +99,9 @@ TEST(Rescue, AutosaveIsDueASecondAfterAChangeAndAtMostEveryThirtySeconds) {
     EXPECT_EQ(rescue.autosave_due(), start + Rescue::kPause);
     rescue.autosave();
     EXPECT_FALSE(rescue.autosave_due()) << "written: nothing more to do";
+    ASSERT_TRUE(rescue.write()) << "the autosave's file, after its flush";
+    EXPECT_EQ(loaded(*rescue.write()), picture_of(1));
+    EXPECT_EQ(rescue_files(directory.path()).size(), 1u) << "nothing left of the autosave";
     rescue.picture_changed(picture_of(2), start + std::chrono::seconds(2));
     const auto due = rescue.autosave_due();
     ASSERT_TRUE(due);

@@ -44,7 +44,12 @@ Rescue::Rescue(const std::filesystem::path& directory, const std::filesystem::pa
 }
 
 Rescue::~Rescue() {
+    wait_for_flush();
     if (directory_fd_ >= 0) ::close(directory_fd_);
+}
+
+void Rescue::wait_for_flush() {
+    if (flusher_.joinable()) flusher_.join();
 }
 
 void Rescue::choose_names() {
@@ -57,6 +62,7 @@ void Rescue::choose_names() {
             continue;
         copy_name(name_, name);
         copy_name(temporary_name_, "." + name + ".tmp");
+        copy_name(autosave_name_, "." + name + ".autosave.tmp");
         const std::string message = rescued_line(directory_ / name) + "\n";
         message_length_ = std::min(message.size(), message_.size());
         std::memcpy(message_.data(), message.data(), message_length_);
@@ -102,6 +108,7 @@ bool Rescue::write_image(const Image& image) noexcept {
 }
 
 std::optional<std::filesystem::path> Rescue::write() {
+    wait_for_flush();  // an autosave's rename comes before this write's
     if (!unsaved_) return std::nullopt;
     if (unwritten_) {
         const Image& image = images_[ready_.load()];
@@ -119,11 +126,62 @@ std::optional<std::filesystem::path> Rescue::write() {
 }
 
 bool Rescue::write_from_signal() noexcept {
-    if (!unsaved_ || !unwritten_) return own_file_.load();
+    ending_.store(true);  // an autosave on its way to the disk is not renamed any more
+    if (!unsaved_ || (!unwritten_ && !flushing_)) return own_file_.load();
     return write_image(images_[ready_.load()]);
 }
 
+// This run's file is made at once, empty, so that later writes replace only it.
+bool Rescue::reserve_name() {
+    for (int attempt = 0; attempt < 2 && !own_file_; ++attempt) {
+        if (directory_fd_ < 0 || name_[0] == '\0') return false;
+        const int fd =
+            ::openat(directory_fd_, name_.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            own_file_.store(true);
+            path_ = directory_ / name_.data();
+        } else if (errno == EEXIST) {
+            choose_names();
+        } else {
+            return false;
+        }
+    }
+    return own_file_.load();
+}
+
+void Rescue::autosave() {
+    if (!unsaved_ || !unwritten_ || flushing_) return;
+    wait_for_flush();
+    if (!reserve_name()) return;
+    const int fd = ::openat(directory_fd_, autosave_name_.data(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const Image& image = images_[ready_.load()];
+    if (!write_all_to(fd, image.data(), image.size())) {
+        ::close(fd);
+        ::unlinkat(directory_fd_, autosave_name_.data(), 0);
+        return;
+    }
+    unwritten_ = false;
+    last_write_ = Clock::now();
+    flushing_ = true;
+    flusher_ = std::thread([this, fd] {
+        const bool flushed = ::fsync(fd) == 0;
+        const bool closed = ::close(fd) == 0;
+        if (flushed && closed && !ending_ &&
+            ::renameat(directory_fd_, autosave_name_.data(), directory_fd_, name_.data()) == 0) {
+            ::fsync(directory_fd_);
+        } else {
+            ::unlinkat(directory_fd_, autosave_name_.data(), 0);
+            unwritten_ = true;  // try again later
+        }
+        flushing_ = false;
+    });
+}
+
 void Rescue::remove_own_file() {
+    wait_for_flush();
     if (own_file_.exchange(false)) ::unlinkat(directory_fd_, name_.data(), 0);
     path_.clear();
 }

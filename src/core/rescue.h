@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "core/picture.h"
 #include "core/screen_image_codec.h"
@@ -55,9 +56,12 @@ class Rescue {
     const std::filesystem::path& path() const { return path_; }
 
     // Autosave: due once the picture has changes not yet written, a second after the last
-    // change and at most every 30 seconds; the host runs it while the user pauses.
+    // change and at most every 30 seconds; the host runs it while the user pauses. It writes
+    // the picture into a temporary file on the caller's thread and leaves the flush to the disk
+    // and the rename over this run's file to a thread of its own, so the editor never waits
+    // for the disk.
     std::optional<Clock::time_point> autosave_due() const;
-    void autosave() { write(); }
+    void autosave();
 
     // The line that says where this run's rescue file is and how to open it, ready for a
     // signal handler (empty before a file name is chosen).
@@ -69,6 +73,8 @@ class Rescue {
 
     bool write_image(const Image& image) noexcept;
     void choose_names();
+    bool reserve_name();
+    void wait_for_flush();
 
     int directory_fd_ = -1;
     std::filesystem::path directory_;
@@ -76,6 +82,7 @@ class Rescue {
     std::atomic<int> ready_{0};  // which of images_ holds the picture
     std::array<char, kNameBytes> name_{};
     std::array<char, kNameBytes> temporary_name_{};
+    std::array<char, kNameBytes> autosave_name_{};
     std::array<char, 4096> message_{};
     std::size_t message_length_ = 0;
     std::atomic<bool> own_file_{false};  // this run wrote name_ already
@@ -84,6 +91,9 @@ class Rescue {
     Clock::time_point last_change_{};
     std::optional<Clock::time_point> last_write_;
     std::filesystem::path path_;
+    std::thread flusher_;
+    std::atomic<bool> flushing_{false};
+    std::atomic<bool> ending_{false};  // a crash handler writes: no more renames behind it
 };
 
 }  // namespace glyphora

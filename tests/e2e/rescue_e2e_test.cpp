@@ -34,11 +34,15 @@ class Rescue : public ::testing::Test {
     fs::path state() const { return directory.path() / "state"; }
     fs::path rescue_directory() const { return state() / "glyphora"; }
 
+    // The rescue files that hold a picture (a file is made empty first, and replaced).
     std::vector<fs::path> rescue_files() const {
         std::vector<fs::path> files;
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(rescue_directory(), error))
-            files.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(rescue_directory(), error)) {
+            if (entry.path().filename().string().rfind("RESCUE-", 0) == 0 &&
+                entry.file_size(error) == kScreenImageHeaderBytes + kPictureStoreBytes)
+                files.push_back(entry.path());
+        }
         return files;
     }
 
