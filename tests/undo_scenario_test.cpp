@@ -126,6 +126,16 @@ TEST_F(Undo, TheViewMovesOnlyWhenNoneOfTheStepsCellsIsInView) {
     EXPECT_EQ(s.machine.memory.read_char(10, 8), 32) << "the window shows the undone cell";
 }
 
+TEST_F(Undo, TheHistorySurvivesTheErrorPagesRestart) {
+    s.host.press(kLeft, 10, 10).release();
+    s.host.keys("la");             // no *.ASC here: error 53 and the error page
+    s.host.click(kRight, 40, 12);  // back to the editor by a restart
+    s.host.key(kUndo);
+    ASSERT_EQ(s.run(), -1);
+    EXPECT_EQ(s.editor.restart_flag, 1) << "the error page ran";
+    EXPECT_NE(s.machine.memory.read_char(10, 10), 219) << "the stroke before the failure is undone";
+}
+
 TEST_F(Undo, ThePanelLoopUndoesToo) {
     s.host.press(kLeft, 10, 10).release();
     note();

@@ -117,6 +117,28 @@ TEST_F(Rescue, EveryUnaskedEndLeavesTheUnsavedPictureInARescueFile) {
     }
 }
 
+// The parked picture is read back and rescued when the terminal closes while the shell runs.
+TEST_F(Rescue, ATerminalClosedDuringTheShellLeavesThePictureRescued) {
+    const auto shell = directory.path() / "shell";
+    std::ofstream(shell) << "#!/bin/sh\necho in the shell\nread line\n";
+    fs::permissions(shell, fs::perms::owner_all);
+    SessionOptions options = glyphora_options(directory.path(), true);
+    options.environment.emplace_back("XDG_STATE_HOME", state().string());
+    options.environment.emplace_back("SHELL", shell.string());
+    TerminalSession session(std::move(options));
+    ASSERT_TRUE(open_editor(session));
+    ASSERT_TRUE(paint_stroke(session));
+    session.type("d");
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(4) == "in the shell"; }))
+        << session.screen_dump();
+    session.close_terminal();
+    ASSERT_TRUE(session.wait_for_exit());
+    const auto files = rescue_files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(holds_the_stroke(files[0]));
+    EXPECT_FALSE(fs::exists(directory.path() / "GLYPHRA.TMP"));
+}
+
 TEST_F(Rescue, TheLastLineSaysWhereThePictureWentAndHowToOpenIt) {
     auto session = start();
     ASSERT_TRUE(open_editor(session));
