@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/terminal/colours.h"
+#include "core/colours.h"
 #include "platform/terminal/terminal_replies.h"
 
 namespace glyphora {

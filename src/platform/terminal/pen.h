@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal/colours.h"
+#include "core/colours.h"
 #include "platform/terminal/cursor_moves.h"
 
 namespace glyphora {

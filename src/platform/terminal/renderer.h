@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
+#include "core/colours.h"
 #include "core/display_memory.h"
 #include "core/screen_frame.h"
-#include "platform/terminal/colours.h"
 #include "platform/terminal/cursor_moves.h"
 #include "platform/terminal/pen.h"
 #include "platform/terminal/row_moves.h"

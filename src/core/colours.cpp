@@ -1,4 +1,4 @@
-#include "platform/terminal/colours.h"
+#include "core/colours.h"
 
 #include <string_view>
 
@@ -45,9 +45,9 @@ void append_background(std::string& parameters, ColourMode mode, int colour) {
     separate(parameters);
     if (mode == ColourMode::kTrueColour) {
         parameters += "48;2;";
-        append_rgb(parameters, colour & 7);
+        append_rgb(parameters, colour & 15);
     } else {
-        parameters += std::to_string(40 + ansi_colour_number(colour & 7));
+        parameters += std::to_string((colour & 8 ? 100 : 40) + ansi_colour_number(colour & 7));
     }
 }
 

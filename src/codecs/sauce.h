@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/file_bytes.h"
+
+namespace glyphora {
+
+inline constexpr int kSauceRecordBytes = 128;
+inline constexpr int kSauceCommentBytes = 64;
+inline constexpr std::uint8_t kEndOfFileByte = 26;
+
+namespace sauce_type {
+inline constexpr int kCharacter = 1;
+inline constexpr int kBinaryText = 5;
+inline constexpr int kXBin = 6;
+inline constexpr int kAnsiFile = 1;
+}  // namespace sauce_type
+
+// The metadata record at the end of a scene file. Texts are code page 437 without their
+// padding.
+struct Sauce {
+    std::string title;
+    std::string author;
+    std::string group;
+    std::string date;  // CCYYMMDD
+    std::uint32_t file_size = 0;
+    int data_type = 0;
+    int file_type = 0;
+    int info1 = 0;  // character art: width; binary text: the width is file_type * 2
+    int info2 = 0;  // character art: lines
+    int flags = 0;
+    std::string font_name;
+    std::vector<std::string> comments;
+
+    bool ice() const { return (flags & 1) != 0; }
+    // 8 or 9 where the flags say, else 0.
+    int letter_spacing() const;
+    // The width in columns its type gives, else 0.
+    int columns() const;
+};
+
+// A file split into its content and its record: the comment block, the record and the end
+// byte just before them are not content.
+struct SauceSplit {
+    std::span<const std::uint8_t> content;
+    std::optional<Sauce> sauce;
+};
+
+SauceSplit split_sauce(std::span<const std::uint8_t> file);
+
+// What --sauce appends: the end byte and a record for `content_size` bytes of content.
+struct SauceFields {
+    std::string title;
+    std::string author;
+    std::string group;
+    std::string date;
+    int data_type = sauce_type::kCharacter;
+    int file_type = sauce_type::kAnsiFile;
+    int info1 = 0;
+    int info2 = 0;
+    bool ice = false;
+};
+
+void append_sauce(FileBytes& out, const SauceFields& fields, std::size_t content_size);
+
+}  // namespace glyphora

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "codecs/decoded_picture.h"
+#include "codecs/save_range.h"
+
+namespace glyphora {
+
+// UTF-8 text (".TXT"), LF or CR LF line ends, each character mapped to its code page 437
+// byte in attribute 15; a tab goes on to the next multiple of 8 columns. Characters without
+// a byte (and malformed sequences) become "?", with one warning.
+DecodedPicture read_utf8_text(std::span<const std::uint8_t> file);
+
+// Each picture line of the range as UTF-8 text without its trailing blanks, and LF.
+FileBytes utf8_text_bytes(const DisplayMemory& memory, SaveRange range);
+
+}  // namespace glyphora

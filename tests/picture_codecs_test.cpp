@@ -1,0 +1,250 @@
+// The readers and writers of the picture formats, in round trips and on bad input.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "codecs/ansi_export.h"
+#include "codecs/ansi_reader.h"
+#include "codecs/binary_text.h"
+#include "codecs/picture_encoders.h"
+#include "codecs/plain_export.h"
+#include "codecs/sauce.h"
+#include "codecs/screen_image_readers.h"
+#include "codecs/utf8_text.h"
+#include "codecs/xbin_reader.h"
+#include "export_pictures.h"
+
+namespace glyphora {
+namespace {
+
+using testing::CellValue;
+
+FileBytes bytes_of(std::string_view text) {
+    return FileBytes(text.begin(), text.end());
+}
+
+std::string picture_store(const DisplayMemory& memory) {
+    return testing::range_cells(memory, {1, kPictureLines});
+}
+
+FileBytes banner_of(const DisplayMemory& memory) {
+    return encode_banner({memory, {1, kPictureLines}, "", kColourSegment});
+}
+
+// Characters 32-254 only (no control codes), every attribute.
+DisplayMemory printable_picture() {
+    DisplayMemory memory;
+    testing::fill_picture(memory, [](int k) { return CellValue{32 + k % 223, (k * 7) % 256}; });
+    return memory;
+}
+
+TEST(PictureRoundTrips, BannerThroughAnsiGivesTheSameBanner) {
+    const DisplayMemory original = printable_picture();
+    const auto ansi = ansi_file_bytes(original, {1, kPictureLines});
+    const auto picture = read_ansi(ansi);
+    EXPECT_EQ(banner_of(picture.memory), banner_of(original));
+    EXPECT_EQ(picture.lines_used, kPictureLines);
+    EXPECT_TRUE(picture.warnings.empty());
+}
+
+TEST(PictureRoundTrips, BinaryTextAndBannerHoldTheSameCells) {
+    const DisplayMemory original = testing::every_byte_picture();
+    const auto from_bin = read_binary_text(binary_text_bytes(original, {1, kPictureLines}));
+    EXPECT_EQ(banner_of(from_bin.memory), banner_of(original));
+    const auto from_banner = read_banner(banner_of(original));
+    EXPECT_EQ(binary_text_bytes(from_banner.memory, {1, kPictureLines}),
+              binary_text_bytes(original, {1, kPictureLines}));
+    EXPECT_EQ(from_bin.lines_used, kPictureLines);
+    EXPECT_EQ(from_banner.lines_used, kPictureLines);
+}
+
+TEST(PictureRoundTrips, TextFormsKeepTheCharacters) {
+    DisplayMemory original;
+    original.blank_fill();
+    // Every byte but 0 (a blank in UTF-8 text) and 10 and 13 (line ends in ASCII).
+    testing::fill_picture(original, [](int k) {
+        const int c = 1 + k % 255;
+        return CellValue{c == 10 || c == 13 ? '#' : c, kBlankFillAttribute};
+    });
+    const SaveRange range{1, kPictureLines};
+    const auto from_text = read_utf8_text(utf8_text_bytes(original, range));
+    EXPECT_EQ(picture_store(from_text.memory), picture_store(original));
+    EXPECT_TRUE(from_text.warnings.empty());
+    const auto from_ascii = read_ascii(ascii_file_bytes(original, range));
+    EXPECT_EQ(picture_store(from_ascii.memory), picture_store(original));
+    EXPECT_EQ(from_ascii.lines_used, kPictureLines);
+}
+
+TEST(PictureRoundTrips, DmpHoldsOneScreenFromLineOne) {
+    const DisplayMemory original = testing::every_byte_picture();
+    const auto picture = read_dmp(encode_dmp({original, {5, 5}, "", kColourSegment}));
+    EXPECT_EQ(testing::range_cells(picture.memory, {1, 25}),
+              testing::range_cells(original, {5, 29}));
+    EXPECT_EQ(picture.lines_used, 25);
+    EXPECT_EQ(testing::range_cells(picture.memory, {26, 26}),
+              testing::range_cells(DecodedPicture{}.memory, {26, 26}));
+}
+
+TEST(Utf8Text, LineEndsTabsAndUnmappedCharacters) {
+    const auto picture =
+        read_utf8_text(bytes_of("\xEF\xBB\xBF"
+                                "a\tb\r\n\xE2\x96\x91\xE2\x82\xAC\xFF\n"));
+    EXPECT_EQ(picture.memory.byte(picture_offset(0, 0)), 'a');
+    EXPECT_EQ(picture.memory.byte(picture_offset(8, 0)), 'b');
+    EXPECT_EQ(picture.memory.byte(picture_offset(0, 1)), 0xB0);  // light shade
+    EXPECT_EQ(picture.memory.byte(picture_offset(1, 1)), '?');   // the euro sign
+    EXPECT_EQ(picture.memory.byte(picture_offset(2, 1)), '?');   // a malformed byte
+    EXPECT_EQ(picture.lines_used, 2);
+    EXPECT_EQ(picture.warnings,
+              std::vector<std::string>{"2 characters without a code page 437 glyph became \"?\""});
+}
+
+TEST(Utf8Text, WrittenLinesLoseTheirTrailingBlanks) {
+    DisplayMemory memory;
+    memory.blank_fill();
+    memory.put_cell(0, display_line_of(1), 0xDB, 0x1F);
+    memory.put_cell(2, display_line_of(1), 'x', 0x1F);
+    EXPECT_EQ(testing::text_of(utf8_text_bytes(memory, {1, 2})), "\xE2\x96\x88 x\n\n");
+}
+
+TEST(BinaryText, SauceWidthAndHalfCells) {
+    FileBytes file;
+    for (int i = 0; i < 60; ++i) {
+        file.push_back(static_cast<std::uint8_t>('a' + i % 26));
+        file.push_back(0x1E);
+    }
+    FileBytes with_sauce = file;
+    SauceFields fields;
+    fields.data_type = sauce_type::kBinaryText;
+    fields.file_type = 10;  // 20 columns
+    append_sauce(with_sauce, fields, file.size());
+    const auto narrow = read_binary_text(with_sauce);
+    EXPECT_EQ(narrow.memory.byte(picture_offset(0, 1)), 'a' + 20);
+    EXPECT_EQ(narrow.memory.byte(picture_offset(20, 0)), ' ');
+    EXPECT_EQ(narrow.lines_used, 3);
+
+    file.push_back('z');
+    const auto odd = read_binary_text(file);
+    EXPECT_EQ(odd.lines_used, 1);
+    EXPECT_EQ(odd.warnings,
+              std::vector<std::string>{"the last byte is half a cell and was left out"});
+}
+
+TEST(Sauce, AppendedRecordReadsBack) {
+    FileBytes file = bytes_of("art");
+    SauceFields fields{
+        "Title", "Author", "Group", "20261224", sauce_type::kCharacter, sauce_type::kAnsiFile,
+        80,      3,        true};
+    append_sauce(file, fields, 3);
+    ASSERT_EQ(file.size(), 3u + 1 + kSauceRecordBytes);
+    EXPECT_EQ(file[3], kEndOfFileByte);
+    const auto split = split_sauce(file);
+    EXPECT_EQ(std::string(split.content.begin(), split.content.end()), "art");
+    ASSERT_TRUE(split.sauce);
+    EXPECT_EQ(split.sauce->title, "Title");
+    EXPECT_EQ(split.sauce->author, "Author");
+    EXPECT_EQ(split.sauce->group, "Group");
+    EXPECT_EQ(split.sauce->file_size, 3u);
+    EXPECT_EQ(split.sauce->columns(), 80);
+    EXPECT_EQ(split.sauce->info2, 3);
+    EXPECT_TRUE(split.sauce->ice());
+}
+
+// An XBin header: width, height, font height, flags.
+FileBytes xbin_header(int width, int height, int flags) {
+    FileBytes header = bytes_of("XBIN\x1a");
+    for (int value : {width & 0xFF, width >> 8, height & 0xFF, height >> 8, 16, flags})
+        header.push_back(static_cast<std::uint8_t>(value));
+    return header;
+}
+
+TEST(XBin, PlainAndCompressedGiveTheSameCells) {
+    FileBytes plain = xbin_header(4, 2, 0);
+    for (int i = 0; i < 8; ++i) {
+        plain.push_back(static_cast<std::uint8_t>(i < 4 ? 'A' : 'b' + i));
+        plain.push_back(static_cast<std::uint8_t>(i < 4 ? 0x1F : 0x2E));
+    }
+    // Row 1: four times A in 0x1F; row 2: b+4..b+7 in 0x2E, then two literal cells.
+    FileBytes compressed = xbin_header(4, 2, 4);
+    for (int value : {0xC3, int{'A'}, 0x1F, 0x81, 0x2E, 'b' + 4, 'b' + 5})
+        compressed.push_back(static_cast<std::uint8_t>(value));
+    for (int value : {0x01, 'b' + 6, 0x2E, 'b' + 7, 0x2E})
+        compressed.push_back(static_cast<std::uint8_t>(value));
+    const auto from_plain = read_xbin(plain);
+    const auto from_compressed = read_xbin(compressed);
+    EXPECT_EQ(picture_store(from_plain.memory), picture_store(from_compressed.memory));
+    EXPECT_EQ(from_plain.memory.byte(picture_offset(3, 1)), 'b' + 7);
+    EXPECT_EQ(from_plain.lines_used, 2);
+    EXPECT_TRUE(from_compressed.warnings.empty());
+}
+
+TEST(XBin, OwnFontAndPaletteAreSkippedWithWarnings) {
+    FileBytes file = xbin_header(1, 1, 1 | 2 | 8);
+    file.insert(file.end(), 48 + 16 * 256, 0xAA);
+    file.push_back('Q');
+    file.push_back(0x9C);
+    const auto picture = read_xbin(file);
+    EXPECT_EQ(picture.memory.byte(picture_offset(0, 0)), 'Q');
+    EXPECT_EQ(picture.memory.byte(picture_offset(0, 0) + 1), 0x9C);
+    EXPECT_TRUE(picture.ice);
+    EXPECT_EQ(picture.warnings, (std::vector<std::string>{"its own palette is not kept",
+                                                          "its own font is not kept"}));
+    EXPECT_THROW(read_xbin(bytes_of("XBIN")), DecodeError);
+}
+
+TEST(BadInput, TruncatedScreenImagesAreRefused) {
+    const DisplayMemory original = testing::every_byte_picture();
+    FileBytes banner = banner_of(original);
+    banner.resize(1000);
+    EXPECT_THROW(read_banner(banner), DecodeError);
+    EXPECT_THROW(read_dmp(bytes_of("\xfd\x00")), DecodeError);
+}
+
+using Reader = DecodedPicture (*)(std::span<const std::uint8_t>);
+
+// Random bytes never crash a reader nor leave the picture's bounds.
+TEST(BadInput, RandomBytesAndFixtures) {
+    const std::pair<const char*, Reader> readers[] = {
+        {"ans", read_ansi},  {"bin", read_binary_text}, {"txt", read_utf8_text},
+        {"asc", read_ascii}, {"ban", read_banner},      {"dmp", read_dmp},
+        {"xb", read_xbin},
+    };
+    std::mt19937 random(13);
+    for (const auto& [name, reader] : readers) {
+        for (int round = 0; round < 50; ++round) {
+            FileBytes bytes(static_cast<std::size_t>(random() % 5000));
+            for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+            if (round % 2 == 0 && std::string_view(name) == "xb") {
+                const auto header =
+                    xbin_header(static_cast<int>(random() % 300), static_cast<int>(random() % 300),
+                                static_cast<int>(random() % 32));
+                bytes.insert(bytes.begin(), header.begin(), header.end());
+            }
+            try {
+                const auto picture = reader(bytes);
+                EXPECT_LE(picture.lines_used, kPictureLines) << name;
+                EXPECT_LE(picture.warnings.size(), 4u) << name;
+            } catch (const DecodeError&) {
+            }
+        }
+    }
+    for (const char* fixture : {"noise.ans", "noise.bin", "noise.xb"}) {
+        std::ifstream in(std::string(GLYPHORA_FIXTURES) + "/random/" + fixture, std::ios::binary);
+        const FileBytes bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(bytes.empty()) << fixture;
+        const std::string_view name(fixture);
+        try {
+            const auto picture = name.ends_with(".ans")   ? read_ansi(bytes)
+                                 : name.ends_with(".bin") ? read_binary_text(bytes)
+                                                          : read_xbin(bytes);
+            EXPECT_LE(picture.lines_used, kPictureLines) << fixture;
+        } catch (const DecodeError&) {
+        }
+    }
+}
+
+}  // namespace
+}  // namespace glyphora
