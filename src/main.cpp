@@ -1,20 +1,32 @@
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <variant>
+#include <vector>
 
 #include "app/program.h"
 #include "app/rescue_notice.h"
+#include "cli/commands.h"
 #include "core/failure.h"
 #include "core/file_system.h"
 #include "core/machine.h"
 #include "core/rescue_location.h"
 #include "editor/editor.h"
 #include "platform/terminal/terminal_host.h"
+
+#ifndef GLYPHORA_BUILD_VERSION
+#define GLYPHORA_BUILD_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -74,11 +86,43 @@ int run() {
     }
 }
 
+// The editor refuses to start without a terminal; say which side is not one.
+void explain_refusal() {
+    if (isatty(STDIN_FILENO) != 1)
+        std::fputs("glyphora: standard input is not a terminal\n", stderr);
+    if (isatty(STDOUT_FILENO) != 1)
+        std::fputs("glyphora: standard output is not a terminal\n", stderr);
+}
+
+std::string today() {
+    const std::chrono::year_month_day date{
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     try {
-        return run();
+        const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+        if (glyphora::wants_command_line(arguments)) {
+            std::ios::sync_with_stdio(false);
+            return glyphora::run_command_line(
+                arguments, std::cout, std::cerr,
+                {std::getenv("COLORTERM"), today(), GLYPHORA_BUILD_VERSION});
+        }
+        if (arguments.size() == 1) {
+            // The picture is read before the terminal is touched; opening it into the editor's
+            // picture comes with the start-up's hand-over.
+            const auto opened = glyphora::picture_for_editor(arguments[0], std::cerr);
+            if (const int* status = std::get_if<int>(&opened)) return *status;
+        }
+        const int status = run();
+        if (status != 0) explain_refusal();
+        return status;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "glyphora: %s\n", error.what());
         return 1;

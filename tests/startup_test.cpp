@@ -56,7 +56,7 @@ TEST(StartUp, WithoutAMouseTheProgramEndsOnItsMessage) {
     Scenario s;
     s.machine.driver = MouseDriver(false);
     s.host.key("\r");
-    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.run(), 1);
     EXPECT_EQ(s.screen_text(1), "SORRY, I COULDN'T FIND A MOUSE :-(");
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(s.screen_text(row), "") << row;
     EXPECT_FALSE(s.host.exhausted()) << "the key wait ran";

@@ -9,7 +9,8 @@ namespace glyphora {
 
 namespace {
 constexpr int kCell = MouseDriver::kCellPixels;
-}
+constexpr int kRefusedStatus = 1;  // the program cannot run here
+}  // namespace
 
 void mouse_reset_detect(Machine& machine) {
     const auto result = machine.driver.reset();
@@ -23,7 +24,7 @@ void mouse_reset_detect(Machine& machine) {
     machine.console.clear_screen();
     machine.console.set_cursor(1, 1);
     machine.console.write_text("SORRY, I COULDN'T FIND A MOUSE :-(");
-    throw ProgramEnd{0};
+    throw ProgramEnd{kRefusedStatus};
 }
 
 void mouse_show(Machine& machine) {

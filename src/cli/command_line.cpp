@@ -1,0 +1,208 @@
+#include "cli/command_line.h"
+
+#include <array>
+#include <charconv>
+
+#include "core/display_memory.h"
+
+namespace glyphora {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  glyphora                       the editor\n"
+    "  glyphora FILE                  the editor with FILE opened into the picture\n"
+    "  glyphora convert IN OUT [options]\n"
+    "  glyphora show FILE... [options] print pictures for a UTF-8 terminal\n"
+    "  glyphora info FILE...          format, size, lines used, SAUCE fields\n"
+    "  glyphora -h | --help           this text\n"
+    "  glyphora -V | --version        the version\n"
+    "\n"
+    "Options:\n"
+    "  --from FMT, --to FMT   the input's or output's format instead of the extension's\n"
+    "  --first N, --last N    picture lines 1-150 to write or show\n"
+    "  --name ID              identifier of the c, pas and asm output (default: OUT's stem)\n"
+    "  --sauce                append a SAUCE record to ans and bin output, with\n"
+    "  --title T, --author A, --group G\n"
+    "  --ice, --no-ice        blink as bright backgrounds, or not (png, show, --sauce)\n"
+    "  --8px, --9px           letter spacing of png output\n"
+    "\n"
+    "Formats: ans bin ban dmp asc txt (read and write), xb (read), c pas asm cnv png utf8\n"
+    "(write). An .INC file needs --to pas or --to asm.\n";
+
+enum class Takes { kNothing, kValue };
+
+struct OptionRule {
+    std::string_view name;
+    Takes takes;
+    std::string_view commands;  // the commands that accept it: c(onvert) s(how) i(nfo)
+};
+
+constexpr std::array<OptionRule, 14> kOptions{{
+    {"--from", Takes::kValue, "csi"},
+    {"--to", Takes::kValue, "c"},
+    {"--first", Takes::kValue, "cs"},
+    {"--last", Takes::kValue, "cs"},
+    {"--name", Takes::kValue, "c"},
+    {"--sauce", Takes::kNothing, "c"},
+    {"--title", Takes::kValue, "c"},
+    {"--author", Takes::kValue, "c"},
+    {"--group", Takes::kValue, "c"},
+    {"--ice", Takes::kNothing, "cs"},
+    {"--no-ice", Takes::kNothing, "cs"},
+    {"--8px", Takes::kNothing, "c"},
+    {"--9px", Takes::kNothing, "c"},
+    {"--", Takes::kNothing, "csi"},
+}};
+
+char letter_of(Command command) {
+    switch (command) {
+        case Command::kConvert:
+            return 'c';
+        case Command::kShow:
+            return 's';
+        default:
+            return 'i';
+    }
+}
+
+std::string_view name_of(Command command) {
+    switch (command) {
+        case Command::kConvert:
+            return "convert";
+        case Command::kShow:
+            return "show";
+        default:
+            return "info";
+    }
+}
+
+const OptionRule* rule_of(std::string_view name) {
+    for (const OptionRule& rule : kOptions)
+        if (rule.name == name) return &rule;
+    return nullptr;
+}
+
+std::optional<int> picture_line(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (value < 1 || value > kPictureLines) return std::nullopt;
+    return value;
+}
+
+// Applies one option; a message when its value is bad.
+std::optional<std::string> apply(CommandLine& line, std::string_view option,
+                                 std::string_view value) {
+    if (option == "--from" || option == "--to") {
+        const auto format = format_named(value);
+        if (!format) return "unknown format '" + std::string(value) + "'";
+        if (option == "--from" && !info_of(*format).reader)
+            return "the " + std::string(value) + " format cannot be read";
+        if (option == "--to" && !info_of(*format).writable)
+            return "the " + std::string(value) + " format cannot be written";
+        (option == "--from" ? line.from : line.to) = format;
+    } else if (option == "--first" || option == "--last") {
+        const auto number = picture_line(value);
+        if (!number)
+            return std::string(option) + " wants a picture line 1-150, not '" + std::string(value) +
+                   "'";
+        (option == "--first" ? line.first : line.last) = number;
+    } else if (option == "--name") {
+        if (value.empty()) return "--name wants an identifier";
+        line.name = std::string(value);
+    } else if (option == "--sauce") {
+        line.sauce = true;
+    } else if (option == "--title") {
+        line.title = value;
+    } else if (option == "--author") {
+        line.author = value;
+    } else if (option == "--group") {
+        line.group = value;
+    } else if (option == "--ice" || option == "--no-ice") {
+        line.ice = option == "--ice";
+    } else if (option == "--8px" || option == "--9px") {
+        line.letter_spacing = option == "--8px" ? 8 : 9;
+    }
+    return std::nullopt;
+}
+
+std::variant<CommandLine, UsageError> parse_command(Command command,
+                                                    std::span<const std::string_view> arguments) {
+    CommandLine line;
+    line.command = command;
+    bool options_end = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (options_end || argument.size() < 2 || argument[0] != '-') {
+            line.files.emplace_back(argument);
+            continue;
+        }
+        const auto equals = argument.find('=');
+        const std::string_view option = argument.substr(0, equals);
+        const OptionRule* rule = rule_of(option);
+        if (!rule) return UsageError{"unknown option '" + std::string(option) + "'"};
+        if (rule->commands.find(letter_of(command)) == std::string_view::npos) {
+            return UsageError{"option '" + std::string(option) + "' is not for " +
+                              std::string(name_of(command))};
+        }
+        if (option == "--") {
+            options_end = true;
+            continue;
+        }
+        std::string_view value;
+        if (rule->takes == Takes::kValue) {
+            if (equals != std::string_view::npos) {
+                value = argument.substr(equals + 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                return UsageError{"option '" + std::string(option) + "' needs a value"};
+            }
+        } else if (equals != std::string_view::npos) {
+            return UsageError{"option '" + std::string(option) + "' takes no value"};
+        }
+        if (auto message = apply(line, option, value)) return UsageError{*message};
+    }
+    if (line.first && line.last && *line.last < *line.first)
+        return UsageError{"--last is before --first"};
+    if (command == Command::kConvert && line.files.size() != 2)
+        return UsageError{"convert wants an input and an output file"};
+    if (command != Command::kConvert && line.files.empty())
+        return UsageError{std::string(name_of(command)) + " wants at least one file"};
+    return line;
+}
+
+}  // namespace
+
+std::variant<CommandLine, UsageError> parse_command_line(
+    std::span<const std::string_view> arguments) {
+    if (arguments.empty()) return CommandLine{};
+    const std::string_view first = arguments[0];
+    const auto rest = arguments.subspan(1);
+    if (first == "-h" || first == "--help" || first == "-V" || first == "--version") {
+        if (!rest.empty()) return UsageError{std::string(first) + " takes no arguments"};
+        CommandLine line;
+        line.command = first == "-h" || first == "--help" ? Command::kHelp : Command::kVersion;
+        return line;
+    }
+    if (first == "convert") return parse_command(Command::kConvert, rest);
+    if (first == "show") return parse_command(Command::kShow, rest);
+    if (first == "info") return parse_command(Command::kInfo, rest);
+    if (first.size() > 1 && first[0] == '-')
+        return UsageError{"unknown option '" + std::string(first) + "'"};
+    if (!rest.empty())
+        return UsageError{"unknown command '" + std::string(first) +
+                          "' (glyphora FILE opens one file)"};
+    CommandLine line;
+    line.command = Command::kOpen;
+    line.files.emplace_back(first);
+    return line;
+}
+
+std::string_view usage_text() {
+    return kUsage;
+}
+
+}  // namespace glyphora

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cli/formats.h"
+
+namespace glyphora {
+
+enum class Command { kEditor, kOpen, kConvert, kShow, kInfo, kHelp, kVersion };
+
+// What the arguments ask for.
+struct CommandLine {
+    Command command = Command::kEditor;
+    std::vector<std::string> files;
+    std::optional<PictureFormat> from;
+    std::optional<PictureFormat> to;
+    std::optional<int> first;
+    std::optional<int> last;
+    std::optional<std::string> name;
+    bool sauce = false;
+    std::string title;
+    std::string author;
+    std::string group;
+    std::optional<bool> ice;
+    std::optional<int> letter_spacing;
+};
+
+// Bad usage: what was wrong, for one line on standard error.
+struct UsageError {
+    std::string message;
+};
+
+// The arguments after the program name.
+std::variant<CommandLine, UsageError> parse_command_line(
+    std::span<const std::string_view> arguments);
+
+// The text of --help.
+std::string_view usage_text();
+
+}  // namespace glyphora

@@ -1,0 +1,268 @@
+#include "cli/commands.h"
+
+#include <algorithm>
+
+#include "cli/command_line.h"
+#include "cli/host_files.h"
+#include "cli/picture_file.h"
+#include "cli/png_image.h"
+#include "codecs/binary_text.h"
+#include "codecs/picture_encoders.h"
+#include "codecs/terminal_art.h"
+#include "codecs/utf8_text.h"
+#include "core/cp437.h"
+
+namespace glyphora {
+
+namespace {
+
+constexpr std::string_view kProgram = "glyphora: ";
+constexpr std::string_view kVersion = "glyphora 1.1";
+constexpr int kBinaryTextFileType = kColumns / 2;
+
+int bad_usage(std::ostream& err, std::string_view message) {
+    err << kProgram << message << "\nTry 'glyphora --help' for more information.\n";
+    return kExitBadUsage;
+}
+
+int failed_file(std::ostream& err, const FileError& error) {
+    err << kProgram << error.file << ": " << error.what() << '\n';
+    return kExitFailedFile;
+}
+
+void report_warnings(std::ostream& err, std::string_view file, const DecodedPicture& picture) {
+    for (const std::string& warning : picture.warnings)
+        err << kProgram << file << ": " << warning << '\n';
+}
+
+// The lines to write or show: the options', else 1 to the last line the input covered.
+SaveRange range_of(const CommandLine& line, const DecodedPicture& picture) {
+    const int first = line.first.value_or(1);
+    const int last = line.last.value_or(std::max(first, picture.lines_used));
+    return {first, last};
+}
+
+bool ice_of(const CommandLine& line, const DecodedPicture& picture) {
+    return line.ice.value_or(picture.ice);
+}
+
+// The content with the end byte and a SAUCE record of this type after it.
+FileBytes with_sauce(FileBytes content, const CommandLine& line, int data_type, int file_type,
+                     int lines, const CommandEnvironment& environment) {
+    SauceFields fields;
+    fields.data_type = data_type;
+    fields.file_type = file_type;
+    if (data_type == sauce_type::kCharacter) {
+        fields.info1 = kColumns;
+        fields.info2 = lines;
+    }
+    fields.title = cp437(line.title);
+    fields.author = cp437(line.author);
+    fields.group = cp437(line.group);
+    fields.date = environment.today;
+    fields.ice = line.ice.value_or(false);
+    const std::size_t size = content.size();
+    append_sauce(content, fields, size);
+    return content;
+}
+
+std::string stem_of(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+FileBytes encode(PictureFormat format, const DecodedPicture& picture, const CommandLine& line,
+                 const std::string& output, const CommandEnvironment& environment) {
+    const SaveRange range = range_of(line, picture);
+    const std::string typed_name = line.name.value_or(stem_of(output));
+    const EncodeRequest request{picture.memory, range, typed_name, kColourSegment};
+    switch (format) {
+        case PictureFormat::kAnsi: {
+            FileBytes bytes = encode_ansi(request);
+            if (!line.sauce) return bytes;
+            return with_sauce(std::move(bytes), line, sauce_type::kCharacter, sauce_type::kAnsiFile,
+                              range.line_count(), environment);
+        }
+        case PictureFormat::kBinaryText: {
+            FileBytes bytes = binary_text_bytes(picture.memory, range);
+            if (!line.sauce) return bytes;
+            return with_sauce(std::move(bytes), line, sauce_type::kBinaryText, kBinaryTextFileType,
+                              range.line_count(), environment);
+        }
+        case PictureFormat::kBanner:
+            return encode_banner(request);
+        case PictureFormat::kDmp:
+            return encode_dmp(request);
+        case PictureFormat::kAscii:
+            return encode_ascii(request);
+        case PictureFormat::kText:
+            return utf8_text_bytes(picture.memory, range);
+        case PictureFormat::kC:
+            return encode_c(request);
+        case PictureFormat::kPascal:
+            return encode_pascal(request);
+        case PictureFormat::kAssembler:
+            return encode_assembler(request);
+        case PictureFormat::kCnv:
+            return encode_cnv(request);
+        case PictureFormat::kPng: {
+            const int spacing = line.letter_spacing.value_or(
+                picture.letter_spacing != 0 ? picture.letter_spacing : 8);
+            return png_image_bytes(picture.memory, range, {spacing, ice_of(line, picture)});
+        }
+        case PictureFormat::kTerminal:
+        case PictureFormat::kXBin:
+            break;
+    }
+    return terminal_art_bytes(
+        picture.memory, range, colour_mode_from(environment.colorterm),
+        ice_of(line, picture) ? BlinkMeaning::kBrightBackground : BlinkMeaning::kBlink);
+}
+
+int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment& environment) {
+    const std::string& input = line.files[0];
+    const std::string& output = line.files[1];
+    const auto format = line.to ? line.to : format_of_file(output);
+    if (!format) {
+        return bad_usage(
+            err, output + (is_include_file(output) ? ": an .INC file needs --to pas or --to asm"
+                                                   : ": unknown format; name one with --to"));
+    }
+    if (!info_of(*format).writable)
+        return bad_usage(err,
+                         "the " + std::string(info_of(*format).name) + " format cannot be written");
+    if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText)
+        return bad_usage(err, "--sauce is for ans and bin output");
+    const DecodedPicture picture = read_picture_file(input, line.from);
+    report_warnings(err, input, picture);
+    FileBytes bytes;
+    try {
+        bytes = encode(*format, picture, line, output, environment);
+    } catch (const std::runtime_error& error) {
+        throw FileError(output, error.what());
+    }
+    write_output_file(output, bytes);
+    return kExitSuccess;
+}
+
+int show(const CommandLine& line, std::ostream& out, std::ostream& err,
+         const CommandEnvironment& environment) {
+    int status = kExitSuccess;
+    for (const std::string& file : line.files) {
+        try {
+            const DecodedPicture picture = read_picture_file(file, line.from);
+            report_warnings(err, file, picture);
+            if (picture.lines_used == 0 && !line.first && !line.last) continue;
+            const FileBytes bytes =
+                encode(PictureFormat::kTerminal, picture, line, file, environment);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        } catch (const FileError& error) {
+            status = failed_file(err, error);
+        }
+    }
+    out.flush();
+    return status;
+}
+
+std::string utf8_of(std::string_view cp437_text) {
+    std::string text;
+    for (const char c : cp437_text)
+        append_utf8(text, cp437_to_unicode(static_cast<std::uint8_t>(c)));
+    return text;
+}
+
+void print_sauce(std::ostream& out, const Sauce& sauce) {
+    const auto field = [&](std::string_view label, const std::string& value) {
+        if (!value.empty()) out << "  " << label << ": " << utf8_of(value) << '\n';
+    };
+    field("title", sauce.title);
+    field("author", sauce.author);
+    field("group", sauce.group);
+    field("date", sauce.date);
+    out << "  SAUCE data type " << sauce.data_type << ", file type " << sauce.file_type;
+    if (sauce.columns() > 0) out << ", width " << sauce.columns();
+    if (sauce.data_type == sauce_type::kCharacter && sauce.info2 > 0)
+        out << ", " << sauce.info2 << " lines";
+    out << '\n';
+    out << "  iCE colours: " << (sauce.ice() ? "yes" : "no");
+    if (sauce.letter_spacing() != 0) out << ", letter spacing " << sauce.letter_spacing() << " px";
+    if (!sauce.font_name.empty()) out << ", font " << utf8_of(sauce.font_name);
+    out << '\n';
+    for (const std::string& comment : sauce.comments)
+        out << "  comment: " << utf8_of(comment) << '\n';
+}
+
+int info(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    int status = kExitSuccess;
+    for (const std::string& file : line.files) {
+        try {
+            const DecodedPicture picture = read_picture_file(file, line.from);
+            const auto format = line.from ? line.from : format_of_file(file);
+            out << file << ": " << info_of(*format).description << ", " << picture.columns << " x "
+                << picture.rows << ", " << picture.lines_used << " lines used\n";
+            if (picture.sauce) print_sauce(out, *picture.sauce);
+            for (const std::string& warning : picture.warnings) out << "  " << warning << '\n';
+        } catch (const FileError& error) {
+            status = failed_file(err, error);
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+bool wants_command_line(std::span<const std::string_view> arguments) {
+    if (arguments.empty()) return false;
+    const auto parsed = parse_command_line(arguments);
+    const auto* line = std::get_if<CommandLine>(&parsed);
+    return line == nullptr || line->command != Command::kOpen;
+}
+
+int run_command_line(std::span<const std::string_view> arguments, std::ostream& out,
+                     std::ostream& err, const CommandEnvironment& environment) {
+    const auto parsed = parse_command_line(arguments);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) return bad_usage(err, error->message);
+    const CommandLine& line = std::get<CommandLine>(parsed);
+    try {
+        switch (line.command) {
+            case Command::kHelp:
+                out << usage_text();
+                return kExitSuccess;
+            case Command::kVersion:
+                out << kVersion << " (build " << environment.build_version << ")\n";
+                return kExitSuccess;
+            case Command::kConvert:
+                return convert(line, err, environment);
+            case Command::kShow:
+                return show(line, out, err, environment);
+            case Command::kInfo:
+                return info(line, out, err);
+            case Command::kEditor:
+            case Command::kOpen:
+                break;
+        }
+        return bad_usage(err, "the editor is not started from here");
+    } catch (const UnknownFormat& error) {
+        return bad_usage(err, error.what());
+    } catch (const FileError& error) {
+        return failed_file(err, error);
+    }
+}
+
+std::variant<DecodedPicture, int> picture_for_editor(std::string_view file, std::ostream& err) {
+    try {
+        DecodedPicture picture = read_picture_file(std::string(file), std::nullopt);
+        report_warnings(err, file, picture);
+        return picture;
+    } catch (const UnknownFormat& error) {
+        return bad_usage(err, error.what());
+    } catch (const FileError& error) {
+        return failed_file(err, error);
+    }
+}
+
+}  // namespace glyphora

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "codecs/decoded_picture.h"
+
+namespace glyphora {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailedFile = 1;
+inline constexpr int kExitBadUsage = 2;
+
+// What the commands take from the process's surroundings.
+struct CommandEnvironment {
+    const char* colorterm = nullptr;  // COLORTERM
+    std::string today;                // CCYYMMDD, the date of SAUCE records
+    std::string_view build_version;
+};
+
+// Whether the arguments (after the program name) are for the command line rather than the
+// editor: anything but none or one FILE.
+bool wants_command_line(std::span<const std::string_view> arguments);
+
+// Runs convert, show, info, --help or --version; returns the exit status.
+int run_command_line(std::span<const std::string_view> arguments, std::ostream& out,
+                     std::ostream& err, const CommandEnvironment& environment);
+
+// For `glyphora FILE`: the picture to open into the editor, read before the terminal is
+// touched. On failure the reason is on `err` and the exit status comes back instead.
+std::variant<DecodedPicture, int> picture_for_editor(std::string_view file, std::ostream& err);
+
+}  // namespace glyphora

@@ -1,0 +1,95 @@
+#include "cli/formats.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "codecs/ansi_reader.h"
+#include "codecs/binary_text.h"
+#include "codecs/screen_image_readers.h"
+#include "codecs/utf8_text.h"
+#include "codecs/xbin_reader.h"
+
+namespace glyphora {
+
+namespace {
+
+constexpr std::array<FormatInfo, 13> kFormats{{
+    {PictureFormat::kAnsi, "ans", "ans", read_ansi, true, "ANSI art (SAUCE and iCE read)"},
+    {PictureFormat::kBinaryText, "bin", "bin", read_binary_text, true,
+     "binary text, 160 bytes a line"},
+    {PictureFormat::kBanner, "ban", "ban", read_banner, true, "BANNER image, all 150 lines"},
+    {PictureFormat::kDmp, "dmp", "dmp", read_dmp, true, "DMP image, one 25-line screen"},
+    {PictureFormat::kAscii, "asc", "asc", read_ascii, true, "ASCII text, code page 437, CR LF"},
+    {PictureFormat::kText, "txt", "txt", read_utf8_text, true, "UTF-8 text"},
+    {PictureFormat::kXBin, "xb", "xb xbin", read_xbin, false, "XBin, read only"},
+    {PictureFormat::kC, "c", "c", nullptr, true, "C source"},
+    {PictureFormat::kPascal, "pas", "pas", nullptr, true, "Pascal include"},
+    {PictureFormat::kAssembler, "asm", "asm", nullptr, true, "assembler include"},
+    {PictureFormat::kCnv, "cnv", "cnv", nullptr, true, "X-Trakker picture, 28 lines"},
+    {PictureFormat::kPng, "png", "png", nullptr, true, "PNG image rendered by libansilove"},
+    {PictureFormat::kTerminal, "utf8", "utf8", nullptr, true,
+     "ANSI for UTF-8 terminals, as show prints it"},
+}};
+
+constexpr bool in_enum_order() {
+    for (std::size_t i = 0; i < kFormats.size(); ++i)
+        if (static_cast<std::size_t>(kFormats[i].format) != i) return false;
+    return true;
+}
+static_assert(in_enum_order(), "info_of looks formats up by their number");
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool lists(std::string_view extensions, std::string_view extension) {
+    while (!extensions.empty()) {
+        const auto blank = extensions.find(' ');
+        if (extensions.substr(0, blank) == extension) return true;
+        if (blank == std::string_view::npos) break;
+        extensions.remove_prefix(blank + 1);
+    }
+    return false;
+}
+
+std::string extension_of(std::string_view file_name) {
+    const std::string extension = std::filesystem::path(file_name).extension().string();
+    return extension.size() < 2 ? std::string{} : lower(std::string_view(extension).substr(1));
+}
+
+}  // namespace
+
+std::span<const FormatInfo> all_formats() {
+    return kFormats;
+}
+
+const FormatInfo& info_of(PictureFormat format) {
+    return kFormats[static_cast<std::size_t>(format)];
+}
+
+std::optional<PictureFormat> format_named(std::string_view name) {
+    const std::string wanted = lower(name);
+    for (const FormatInfo& info : kFormats)
+        if (info.name == wanted) return info.format;
+    return std::nullopt;
+}
+
+bool is_include_file(std::string_view file_name) {
+    return extension_of(file_name) == "inc";
+}
+
+std::optional<PictureFormat> format_of_file(std::string_view file_name) {
+    const std::string wanted = extension_of(file_name);
+    if (wanted.empty()) return std::nullopt;
+    for (const FormatInfo& info : kFormats)
+        if (lists(info.extensions, wanted)) return info.format;
+    return std::nullopt;
+}
+
+}  // namespace glyphora

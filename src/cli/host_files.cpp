@@ -1,0 +1,132 @@
+#include "cli/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <utility>
+
+namespace glyphora {
+
+namespace {
+
+constexpr int kTemporaryNameAttempts = 100;
+
+class Descriptor {
+  public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    int get() const { return descriptor_; }
+
+  private:
+    int descriptor_;
+};
+
+[[noreturn]] void fail(const std::string& path, int error_number) {
+    throw FileError(path, std::strerror(error_number));
+}
+
+// A temporary file beside the target; removed unless it was renamed into place.
+class TemporaryFile {
+  public:
+    TemporaryFile(const std::string& target, const std::filesystem::path& directory)
+        : target_(target) {
+        std::random_device random;
+        for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+            path_ = directory / (".glyphora-" + std::to_string(random()) + ".tmp");
+            descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (descriptor_ >= 0) return;
+            if (errno != EEXIST) fail(target_, errno);
+        }
+        fail(target_, EEXIST);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        if (!committed_) ::unlink(path_.c_str());
+    }
+
+    void keep_mode(mode_t mode) const {
+        if (::fchmod(descriptor_, mode & 07777) != 0) fail(target_, errno);
+    }
+
+    void write(std::span<const std::uint8_t> bytes) const {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const auto written = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                fail(target_, errno);
+            }
+            if (written == 0) fail(target_, ENOSPC);
+            done += static_cast<std::size_t>(written);
+        }
+    }
+
+    void commit() {
+        if (::fsync(descriptor_) != 0 && errno != EINVAL) fail(target_, errno);
+        if (::close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) fail(target_, errno);
+        if (::rename(path_.c_str(), target_.c_str()) != 0) fail(target_, errno);
+        committed_ = true;
+    }
+
+  private:
+    std::string target_;
+    std::filesystem::path path_;
+    int descriptor_ = -1;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+FileBytes read_input_file(const std::string& path) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) fail(path, errno);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) fail(path, errno);
+    if (S_ISDIR(status.st_mode)) fail(path, EISDIR);
+    if (!S_ISREG(status.st_mode)) throw FileError(path, "Not a regular file");
+    if (static_cast<std::uint64_t>(status.st_size) > kLargestInputBytes)
+        throw FileError(path, "Too large for a picture (more than 64 MiB)");
+    FileBytes bytes(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const auto got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(path, errno);
+        }
+        if (got == 0) break;  // the file got shorter meanwhile
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+    struct stat status {};
+    const bool exists = ::stat(path.c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode)) fail(path, EISDIR);
+    if (exists && !S_ISREG(status.st_mode)) throw FileError(path, "Not a regular file");
+    // A symbolic link keeps pointing at the file it names, which is the one replaced.
+    std::error_code error;
+    auto target = exists ? std::filesystem::canonical(path, error) : std::filesystem::path(path);
+    if (error) target = path;
+    auto directory = target.parent_path();
+    if (directory.empty()) directory = ".";
+    TemporaryFile temporary(target.string(), directory);
+    if (exists) temporary.keep_mode(status.st_mode);
+    temporary.write(bytes);
+    temporary.commit();
+}
+
+}  // namespace glyphora

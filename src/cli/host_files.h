@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "core/file_bytes.h"
+
+namespace glyphora {
+
+// A file that could not be read or written: the file's name and the reason.
+struct FileError : std::runtime_error {
+    FileError(std::string file_name, const std::string& reason)
+        : std::runtime_error(reason), file(std::move(file_name)) {}
+    std::string file;
+};
+
+// The largest input read; pictures are far smaller.
+inline constexpr std::uint64_t kLargestInputBytes = 64ull << 20;
+
+// The whole of a regular file named as the host names it.
+FileBytes read_input_file(const std::string& path);
+
+// Creates or replaces the file with exactly these bytes through a temporary file in its
+// directory, renamed over it once complete: a failure keeps the previous file and leaves
+// neither a partial nor a temporary one. A replaced file keeps its mode.
+void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace glyphora

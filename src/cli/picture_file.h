@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "cli/formats.h"
+#include "codecs/decoded_picture.h"
+
+namespace glyphora {
+
+// A format that is not known or not readable: bad usage, not a bad file.
+struct UnknownFormat : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads and decodes a picture file, in `from` or the format its extension names. Fails with
+// FileError (missing, unreadable or broken file) or UnknownFormat.
+DecodedPicture read_picture_file(const std::string& path, std::optional<PictureFormat> from);
+
+}  // namespace glyphora
