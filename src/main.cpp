@@ -27,10 +27,14 @@
 #ifndef GLYPHORA_BUILD_VERSION
 #define GLYPHORA_BUILD_VERSION "unknown"
 #endif
+// Where an installed program's data lies, from its bin directory.
+#ifndef GLYPHORA_DATA_FROM_PROGRAM
+#define GLYPHORA_DATA_FROM_PROGRAM "../share/glyphora"
+#endif
 
 namespace {
 
-// Where the program is installed or built; the title image is looked for there second.
+// Where the program is installed or built.
 std::filesystem::path program_directory() {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -49,6 +53,15 @@ void finish(glyphora::TerminalHost& host, glyphora::Machine& machine, bool confi
     }
     host.finish(machine.memory);
     if (rescued) std::fprintf(stderr, "%s\n", glyphora::rescued_line(*rescued).c_str());
+}
+
+// Beside the program as the build puts it, else in the installed data directory.
+std::filesystem::path title_directory(const std::filesystem::path& program,
+                                      const std::string& title_name) {
+    std::error_code error;
+    if (program.empty() || std::filesystem::exists(program / title_name, error)) return program;
+    const auto installed = (program / GLYPHORA_DATA_FROM_PROGRAM).lexically_normal();
+    return std::filesystem::exists(installed / title_name, error) ? installed : program;
 }
 
 #ifdef GLYPHORA_TEST_CRASH
@@ -74,6 +87,7 @@ int run() {
                               program_directory(), rescues);
     host.set_rescue(&machine.rescue);
     glyphora::Editor editor(machine);
+    machine.program_directory = title_directory(machine.program_directory, editor.title_file_name);
     try {
         glyphora::run_program(editor);
     } catch (const glyphora::ProgramEnd& end) {
