@@ -37,16 +37,19 @@ class Descriptor {
 // A temporary file beside the target; removed unless it was renamed into place.
 class TemporaryFile {
   public:
-    TemporaryFile(const std::string& target, const std::filesystem::path& directory)
-        : target_(target) {
+    // `name` is the target as the user named it, for messages.
+    TemporaryFile(const std::string& name, std::filesystem::path target)
+        : name_(name), target_(std::move(target)) {
+        auto directory = target_.parent_path();
+        if (directory.empty()) directory = ".";
         std::random_device random;
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             path_ = directory / (".glyphora-" + std::to_string(random()) + ".tmp");
             descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (descriptor_ >= 0) return;
-            if (errno != EEXIST) fail(target_, errno);
+            if (errno != EEXIST) fail(name_, errno);
         }
-        fail(target_, EEXIST);
+        fail(name_, EEXIST);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -56,7 +59,7 @@ class TemporaryFile {
     }
 
     void keep_mode(mode_t mode) const {
-        if (::fchmod(descriptor_, mode & 07777) != 0) fail(target_, errno);
+        if (::fchmod(descriptor_, mode & 07777) != 0) fail(name_, errno);
     }
 
     void write(std::span<const std::uint8_t> bytes) const {
@@ -65,22 +68,23 @@ class TemporaryFile {
             const auto written = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
             if (written < 0) {
                 if (errno == EINTR) continue;
-                fail(target_, errno);
+                fail(name_, errno);
             }
-            if (written == 0) fail(target_, ENOSPC);
+            if (written == 0) fail(name_, ENOSPC);
             done += static_cast<std::size_t>(written);
         }
     }
 
     void commit() {
-        if (::fsync(descriptor_) != 0 && errno != EINVAL) fail(target_, errno);
-        if (::close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) fail(target_, errno);
-        if (::rename(path_.c_str(), target_.c_str()) != 0) fail(target_, errno);
+        if (::fsync(descriptor_) != 0 && errno != EINVAL) fail(name_, errno);
+        if (::close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) fail(name_, errno);
+        if (::rename(path_.c_str(), target_.c_str()) != 0) fail(name_, errno);
         committed_ = true;
     }
 
   private:
-    std::string target_;
+    std::string name_;
+    std::filesystem::path target_;
     std::filesystem::path path_;
     int descriptor_ = -1;
     bool committed_ = false;
@@ -121,9 +125,7 @@ void write_output_file(const std::string& path, std::span<const std::uint8_t> by
     std::error_code error;
     auto target = exists ? std::filesystem::canonical(path, error) : std::filesystem::path(path);
     if (error) target = path;
-    auto directory = target.parent_path();
-    if (directory.empty()) directory = ".";
-    TemporaryFile temporary(target.string(), directory);
+    TemporaryFile temporary(path, target);
     if (exists) temporary.keep_mode(status.st_mode);
     temporary.write(bytes);
     temporary.commit();

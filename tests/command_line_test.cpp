@@ -1,0 +1,342 @@
+// The command line run in-process: usage, conversions, failed files, PNG.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "cli/commands.h"
+#include "codecs/binary_text.h"
+#include "codecs/picture_encoders.h"
+#include "codecs/sauce.h"
+#include "codecs/terminal_art.h"
+#include "codecs/utf8_text.h"
+#include "core/palette.h"
+#include "export_pictures.h"
+#include "support/picture_files.h"
+#include "support/temporary_directory.h"
+
+namespace glyphora {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(std::vector<std::string> arguments) {
+    std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = run_command_line(views, out, err, {nullptr, "20261224", "test"});
+    return {status, out.str(), err.str()};
+}
+
+FileBytes file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return FileBytes{std::istreambuf_iterator<char>(in), {}};
+}
+
+// Names left in a directory besides the expected ones.
+std::vector<std::string> names_in(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CommandLineTest : public ::testing::Test {
+  protected:
+    std::string path(std::string_view name) const { return (directory_.path() / name).string(); }
+
+    // A BANNER file of the every-byte picture.
+    std::string banner_file() const {
+        const std::string file = path("pic.ban");
+        testing::write_bytes(file,
+                             encode_banner({picture_, {1, kPictureLines}, "", kColourSegment}));
+        return file;
+    }
+
+    DisplayMemory picture_ = testing::every_byte_picture();
+    testing::TemporaryDirectory directory_;
+};
+
+TEST_F(CommandLineTest, BadUsageExitsTwoWithAHint) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"convert", "a.ans", "b.ans", "--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"convert", "a.ans"}, "convert wants an input and an output file"},
+        {{"convert", "a.ans", "b.ans", "--to"}, "option '--to' needs a value"},
+        {{"convert", "a.ans", "b.ans", "--to", "gif"}, "unknown format 'gif'"},
+        {{"convert", "a.ans", "b.ans", "--from", "png"}, "the png format cannot be read"},
+        {{"convert", "a.ans", "b.ans", "--to", "xb"}, "the xb format cannot be written"},
+        {{"convert", "a.ans", "b.ans", "--first", "151"}, "--first wants a picture line 1-150"},
+        {{"convert", "a.ans", "b.ans", "--first=9", "--last=3"}, "--last is before --first"},
+        {{"convert", "a.ans", "b.inc"}, "b.inc: an .INC file needs --to pas or --to asm"},
+        {{"convert", "a.ans", "b.gif"}, "b.gif: unknown format; name one with --to"},
+        {{"convert", "a.ans", "b.png", "--sauce"}, "--sauce is for ans and bin output"},
+        {{"show"}, "show wants at least one file"},
+        {{"show", "a.ans", "--name", "x"}, "option '--name' is not for show"},
+        {{"info", "a.foo"}, "a.foo: unknown format; name one with --from"},
+        {{"--help", "x"}, "--help takes no arguments"},
+        {{"a.ans", "b.ans"}, "unknown command 'a.ans'"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = run(c.arguments);
+        EXPECT_EQ(outcome.status, kExitBadUsage) << c.message;
+        EXPECT_NE(outcome.err.find("glyphora: " + c.message), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("Try 'glyphora --help'"), std::string::npos) << c.message;
+    }
+}
+
+TEST_F(CommandLineTest, HelpAndVersion) {
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage:", 0), 0u);
+    const auto version = run({"-V"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "glyphora 1.1 (build test)\n");
+}
+
+TEST_F(CommandLineTest, EveryFormatIsWrittenWithTheSaveDialogsBytes) {
+    const std::string input = banner_file();
+    struct Case {
+        std::string output;
+        std::vector<std::string> options;
+        PictureEncoder encoder;
+        SaveRange range;
+    };
+    const Case cases[] = {
+        {"out.ans", {"--first", "3", "--last", "40"}, encode_ansi, {3, 40}},
+        {"OUT.DMP", {"--first", "130"}, encode_dmp, {130, 130}},
+        {"out.asc", {}, encode_ascii, {1, 150}},
+        {"out.inc", {"--to", "asm", "--first", "2", "--last", "2"}, encode_assembler, {2, 2}},
+        {"out.c", {"--last", "10"}, encode_c, {1, 10}},
+        {"out.ban", {"--first", "7"}, encode_banner, {7, 150}},
+        {"out.cnv", {"--first", "140"}, encode_cnv, {140, 140}},
+        {"OUT.INC", {"--to", "pas", "--first", "1", "--last", "150"}, encode_pascal, {1, 150}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"convert", input, path(c.output)};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto outcome = run(arguments);
+        ASSERT_EQ(outcome.status, 0) << c.output << ": " << outcome.err;
+        const std::string stem = c.output.substr(0, c.output.find('.'));
+        EXPECT_EQ(file_bytes(path(c.output)), c.encoder({picture_, c.range, stem, kColourSegment}))
+            << c.output;
+    }
+    ASSERT_EQ(run({"convert", input, path("n.c"), "--name", "9 lives"}).status, 0);
+    EXPECT_EQ(file_bytes(path("n.c")), encode_c({picture_, {1, 150}, "9 lives", kColourSegment}));
+}
+
+TEST_F(CommandLineTest, TheDefaultRangeIsWhatTheInputCovered) {
+    testing::write_bytes(path("short.ans"), "a\r\nb\r\nc");
+    ASSERT_EQ(run({"convert", path("short.ans"), path("short.bin")}).status, 0);
+    EXPECT_EQ(file_bytes(path("short.bin")).size(), 3u * kLineBytes);
+    ASSERT_EQ(run({"convert", path("short.ans"), path("late.bin"), "--first", "5"}).status, 0);
+    EXPECT_EQ(file_bytes(path("late.bin")).size(), 1u * kLineBytes);
+}
+
+TEST_F(CommandLineTest, SauceIsAppendedOnlyWhenAsked) {
+    const std::string input = banner_file();
+    ASSERT_EQ(run({"convert", input, path("plain.bin"), "--last", "2"}).status, 0);
+    EXPECT_EQ(file_bytes(path("plain.bin")), binary_text_bytes(picture_, {1, 2}));
+
+    const auto outcome = run({"convert", input, path("s.ans"), "--last", "30", "--sauce", "--title",
+                              "Dünen", "--author", "me", "--group", "us", "--ice"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const FileBytes file = file_bytes(path("s.ans"));
+    const FileBytes art = encode_ansi({picture_, {1, 30}, "", kColourSegment});
+    ASSERT_EQ(file.size(), art.size() + 1 + kSauceRecordBytes);
+    EXPECT_TRUE(std::equal(art.begin(), art.end(), file.begin()));
+    const auto split = split_sauce(file);
+    ASSERT_TRUE(split.sauce);
+    EXPECT_EQ(split.sauce->title, "D\x81nen");
+    EXPECT_EQ(split.sauce->author, "me");
+    EXPECT_EQ(split.sauce->group, "us");
+    EXPECT_EQ(split.sauce->date, "20261224");
+    EXPECT_EQ(split.sauce->file_size, art.size());
+    EXPECT_EQ(split.sauce->columns(), 80);
+    EXPECT_EQ(split.sauce->info2, 30);
+    EXPECT_TRUE(split.sauce->ice());
+
+    ASSERT_EQ(run({"convert", input, path("s.bin"), "--sauce"}).status, 0);
+    const auto bin = split_sauce(file_bytes(path("s.bin")));
+    ASSERT_TRUE(bin.sauce);
+    EXPECT_EQ(bin.sauce->data_type, sauce_type::kBinaryText);
+    EXPECT_EQ(bin.sauce->columns(), 80);
+    EXPECT_FALSE(bin.sauce->ice());
+}
+
+TEST_F(CommandLineTest, TextAndTerminalOutput) {
+    const std::string input = banner_file();
+    ASSERT_EQ(run({"convert", input, path("t.txt"), "--last", "4"}).status, 0);
+    EXPECT_EQ(file_bytes(path("t.txt")), utf8_text_bytes(picture_, {1, 4}));
+    ASSERT_EQ(run({"convert", input, path("t.utf8"), "--last", "4"}).status, 0);
+    const auto shown = run({"show", input, "--last", "4"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(testing::text_of(file_bytes(path("t.utf8"))), shown.out);
+    EXPECT_EQ(shown.out, testing::text_of(terminal_art_bytes(picture_, {1, 4}, ColourMode::kSixteen,
+                                                             BlinkMeaning::kBlink)));
+}
+
+TEST_F(CommandLineTest, WarningsGoToStandardErrorAndTheConversionSucceeds) {
+    testing::write_bytes(path("tall.ans"), std::string(200, '\n') + "x");
+    testing::write_bytes(path("odd.txt"), "\xE2\x82\xAC\xE2\x82\xAC\n");
+    const auto tall = run({"convert", path("tall.ans"), path("tall.bin")});
+    EXPECT_EQ(tall.status, 0);
+    EXPECT_EQ(tall.err,
+              "glyphora: " + path("tall.ans") + ": cut to 80 x 150 (the input is 1 x 201)\n");
+    const auto odd = run({"convert", path("odd.txt"), path("odd.asc")});
+    EXPECT_EQ(odd.status, 0);
+    EXPECT_EQ(odd.err, "glyphora: " + path("odd.txt") +
+                           ": 2 characters without a code page 437 glyph became \"?\"\n");
+}
+
+TEST_F(CommandLineTest, FailedFilesExitOneNamingFileAndReason) {
+    testing::write_bytes(path("short.ban"), std::string("\xFD\x00\xB8\x40\x1F\xC0\x5D"
+                                                        "abc",
+                                                        10));
+    std::filesystem::create_directory(path("dir.ans"));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"convert", path("missing.ans"), path("x.bin")},
+         path("missing.ans") + ": No such file or directory"},
+        {{"convert", path("dir.ans"), path("x.bin")}, path("dir.ans") + ": Is a directory"},
+        {{"convert", path("short.ban"), path("x.bin")},
+         path("short.ban") + ": the image is shorter than its header says"},
+        {{"convert", path("short.ban"), path("x.bin"), "--from", "xb"},
+         path("short.ban") + ": not an XBin file"},
+        {{"convert", banner_file(), path("dir.ans")}, path("dir.ans") + ": Is a directory"},
+        {{"convert", banner_file(), path("nodir/x.ans")},
+         path("nodir/x.ans") + ": No such file or directory"},
+        {{"info", path("missing.ans")}, path("missing.ans") + ": No such file or directory"},
+        {{"show", path("missing.ans")}, path("missing.ans") + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = run(c.arguments);
+        EXPECT_EQ(outcome.status, kExitFailedFile) << c.message;
+        EXPECT_EQ(outcome.err, "glyphora: " + c.message + "\n");
+    }
+    EXPECT_EQ(names_in(directory_.path()),
+              (std::vector<std::string>{"dir.ans", "pic.ban", "short.ban"}));
+}
+
+TEST_F(CommandLineTest, AReadOnlyDirectoryKeepsThePreviousFileAndGetsNothingElse) {
+    if (geteuid() == 0) GTEST_SKIP() << "root is never refused by file permissions";
+    const std::string input = banner_file();
+    const auto target = directory_.path() / "ro";
+    std::filesystem::create_directory(target);
+    testing::write_bytes(target / "old.ans", "previous");
+    ::chmod(target.c_str(), 0555);
+    const auto outcome = run({"convert", input, (target / "old.ans").string()});
+    ::chmod(target.c_str(), 0755);
+    EXPECT_EQ(outcome.status, kExitFailedFile);
+    EXPECT_EQ(testing::text_of(file_bytes(target / "old.ans")), "previous");
+    EXPECT_EQ(names_in(target), std::vector<std::string>{"old.ans"});
+}
+
+TEST_F(CommandLineTest, InfoTellsFormatSizeAndSauce) {
+    std::string text;
+    for (int line = 0; line < 12; ++line) text += "abc\n";
+    testing::write_bytes(path("t.txt"), text);
+    ASSERT_EQ(run({"convert", path("t.txt"), path("s.ans"), "--sauce", "--title", "T"}).status, 0);
+    const auto outcome = run({"info", path("s.ans")});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, path("s.ans") +
+                               ": ANSI art (SAUCE and iCE read), 80 x 12, 12 lines used\n"
+                               "  title: T\n  date: 20261224\n"
+                               "  SAUCE data type 1, file type 1, width 80, 12 lines\n"
+                               "  iCE colours: no\n");
+}
+
+// The PNG's pixels as RGB rows.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    Rgb at(int x, int y) const {
+        const auto i = static_cast<std::size_t>((y * width + x) * 3);
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+Pixels decode_png(const FileBytes& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return {};
+    image.format = PNG_FORMAT_RGB;
+    Pixels pixels{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    pixels.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr)) return {};
+    return pixels;
+}
+
+TEST_F(CommandLineTest, PngSizeAndColours) {
+    DisplayMemory memory;
+    memory.blank_fill();
+    const int line = display_line_of(1);
+    memory.put_cell(0, line, 219, 0x0C);  // full block, light red
+    memory.put_cell(1, line, ' ', 0x10);  // blue background
+    memory.put_cell(2, line, ' ', 0x80);  // blinking on black
+    memory.put_cell(3, line, 219, 0x0A);  // full block, light green
+    testing::write_bytes(path("p.bin"), binary_text_bytes(memory, {1, 2}));
+    struct Case {
+        std::vector<std::string> options;
+        int cell_width;
+        Rgb blink_background;
+    };
+    const Case cases[] = {
+        {{}, 8, kPalette[0]},
+        {{"--9px"}, 9, kPalette[0]},
+        {{"--ice"}, 8, kPalette[8]},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"convert", path("p.bin"), path("p.png")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(run(arguments).status, 0);
+        const Pixels pixels = decode_png(file_bytes(path("p.png")));
+        ASSERT_EQ(pixels.width, 80 * c.cell_width);
+        ASSERT_EQ(pixels.height, 2 * 16);
+        EXPECT_EQ(pixels.at(3, 7), kPalette[12]);
+        EXPECT_EQ(pixels.at(c.cell_width + 3, 7), kPalette[1]);
+        EXPECT_EQ(pixels.at(2 * c.cell_width + 3, 7), c.blink_background);
+        EXPECT_EQ(pixels.at(3 * c.cell_width + 3, 7), kPalette[10]);
+        EXPECT_EQ(pixels.at(3, 16 + 7), kPalette[0]);
+    }
+}
+
+TEST_F(CommandLineTest, PngLetterSpacingAndIceComeFromSauce) {
+    const std::string_view blink_on_black = "\x1b[5;40m ";
+    FileBytes art(blink_on_black.begin(), blink_on_black.end());
+    SauceFields fields;
+    fields.info1 = 80;
+    fields.ice = true;
+    append_sauce(art, fields, art.size());
+    art[art.size() - kSauceRecordBytes + 105] = 1 | 4;  // iCE, 9-pixel letter spacing
+    testing::write_bytes(path("s.ans"), art);
+    ASSERT_EQ(run({"convert", path("s.ans"), path("s.png")}).status, 0);
+    const Pixels pixels = decode_png(file_bytes(path("s.png")));
+    EXPECT_EQ(pixels.width, 720);
+    EXPECT_EQ(pixels.at(3, 7), kPalette[8]);
+    ASSERT_EQ(run({"convert", path("s.ans"), path("s.png"), "--8px", "--no-ice"}).status, 0);
+    const Pixels plain = decode_png(file_bytes(path("s.png")));
+    EXPECT_EQ(plain.width, 640);
+    EXPECT_EQ(plain.at(3, 7), kPalette[0]);
+}
+
+}  // namespace
+}  // namespace glyphora
