@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -249,6 +250,37 @@ TEST_F(CommandLineTest, AReadOnlyDirectoryKeepsThePreviousFileAndGetsNothingElse
     EXPECT_EQ(names_in(target), std::vector<std::string>{"old.ans"});
 }
 
+TEST_F(CommandLineTest, AnUnreadableFileIsRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "root is never refused by file permissions";
+    testing::write_bytes(path("locked.ans"), "art");
+    ::chmod(path("locked.ans").c_str(), 0);
+    const auto outcome = run({"convert", path("locked.ans"), path("x.bin")});
+    EXPECT_EQ(outcome.status, kExitFailedFile);
+    EXPECT_EQ(outcome.err, "glyphora: " + path("locked.ans") + ": Permission denied\n");
+}
+
+TEST_F(CommandLineTest, TheEditorsFileIsReadOrItsFailureReported) {
+    testing::write_bytes(path("a.ans"), "\x1b[1;34mx");
+    const auto opened = picture_for_editor(path("a.ans"), std::cerr);
+    ASSERT_TRUE(std::holds_alternative<DecodedPicture>(opened));
+    const auto& picture = std::get<DecodedPicture>(opened);
+    EXPECT_EQ(picture.memory.read_char(0, display_line_of(1)), 'x');
+    EXPECT_EQ(picture.memory.read_attr(0, display_line_of(1)), 0x09);
+    struct Case {
+        std::string file;
+        int status;
+    };
+    for (const Case& c :
+         {Case{path("missing.ans"), kExitFailedFile},
+          Case{directory_.path().string(), kExitBadUsage}, Case{path("a.png"), kExitBadUsage}}) {
+        std::ostringstream err;
+        const auto failed = picture_for_editor(c.file, err);
+        ASSERT_TRUE(std::holds_alternative<int>(failed)) << c.file;
+        EXPECT_EQ(std::get<int>(failed), c.status) << c.file;
+        EXPECT_EQ(err.str().rfind("glyphora: " + c.file, 0), 0u) << err.str();
+    }
+}
+
 TEST_F(CommandLineTest, InfoTellsFormatSizeAndSauce) {
     std::string text;
     for (int line = 0; line < 12; ++line) text += "abc\n";
@@ -336,6 +368,25 @@ TEST_F(CommandLineTest, PngLetterSpacingAndIceComeFromSauce) {
     const Pixels plain = decode_png(file_bytes(path("s.png")));
     EXPECT_EQ(plain.width, 640);
     EXPECT_EQ(plain.at(3, 7), kPalette[0]);
+}
+
+// The ansilove command renders the same binary text to the same pixels: the font, the
+// columns and the colours are those of the art archives.
+TEST_F(CommandLineTest, PngMatchesTheAnsiloveCommand) {
+    if (std::system("command -v ansilove >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the ansilove command is not installed";
+    DisplayMemory memory;
+    testing::fill_picture(memory, [](int k) { return testing::CellValue{k % 256, k * 3 % 128}; });
+    testing::write_bytes(path("art.bin"), binary_text_bytes(memory, {1, 25}));
+    ASSERT_EQ(run({"convert", path("art.bin"), path("ours.png")}).status, 0);
+    const std::string command = "ansilove -q -t bin -c 80 -o '" + path("theirs.png") + "' '" +
+                                path("art.bin") + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Pixels ours = decode_png(file_bytes(path("ours.png")));
+    const Pixels theirs = decode_png(file_bytes(path("theirs.png")));
+    EXPECT_EQ(ours.width, theirs.width);
+    EXPECT_EQ(ours.height, theirs.height);
+    EXPECT_TRUE(ours.rgb == theirs.rgb);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr std::string_view kUsage =
     "  glyphora                       the editor\n"
     "  glyphora FILE                  the editor with FILE opened into the picture\n"
     "  glyphora convert IN OUT [options]\n"
-    "  glyphora show FILE... [options] print pictures for a UTF-8 terminal\n"
+    "  glyphora show FILE...          print pictures for a UTF-8 terminal\n"
     "  glyphora info FILE...          format, size, lines used, SAUCE fields\n"
     "  glyphora -h | --help           this text\n"
     "  glyphora -V | --version        the version\n"
