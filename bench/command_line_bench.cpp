@@ -97,6 +97,14 @@ void run_command(benchmark::State& state, const std::string& command) {
     }
 }
 
+// The whole `glyphora show` process, start-up included.
+void BM_ShowCommand(benchmark::State& state) {
+    const ArtFile art;
+    run_command(state,
+                std::string("'" GLYPHORA_BINARY "' show '") + art.path("art.ans") + "' >/dev/null");
+}
+BENCHMARK(BM_ShowCommand)->Unit(benchmark::kMillisecond);
+
 void BM_ConvertToPng_Glyphora(benchmark::State& state) {
     const ArtFile art;
     run_command(state, std::string("'" GLYPHORA_BINARY "' convert '") + art.path("art.ans") +

@@ -1,6 +1,7 @@
 #include "cli/png_image.h"
 
 #include <ansilove.h>
+#include <dlfcn.h>
 #include <sys/mman.h>
 
 #include <stdexcept>
@@ -13,15 +14,58 @@ namespace glyphora {
 
 namespace {
 
+// libansilove and the graphics libraries under it are loaded only when a PNG is made, so
+// that the editor and the other commands start without them.
+constexpr const char* kLibraryNames[] = {"libansilove.so.1", "libansilove.so"};
+
+class AnsiloveLibrary {
+  public:
+    AnsiloveLibrary() {
+        for (const char* name : kLibraryNames) {
+            handle_ = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            if (handle_) break;
+        }
+        if (!handle_)
+            throw std::runtime_error(std::string("PNG output needs libansilove: ") + ::dlerror());
+        init = symbol<decltype(&ansilove_init)>("ansilove_init");
+        error = symbol<decltype(&ansilove_error)>("ansilove_error");
+        binary = symbol<decltype(&ansilove_binary)>("ansilove_binary");
+        clean = symbol<decltype(&ansilove_clean)>("ansilove_clean");
+    }
+    AnsiloveLibrary(const AnsiloveLibrary&) = delete;
+    AnsiloveLibrary& operator=(const AnsiloveLibrary&) = delete;
+    ~AnsiloveLibrary() { ::dlclose(handle_); }
+
+    decltype(&ansilove_init) init = nullptr;
+    decltype(&ansilove_error) error = nullptr;
+    decltype(&ansilove_binary) binary = nullptr;
+    decltype(&ansilove_clean) clean = nullptr;
+
+  private:
+    template <typename Function>
+    Function symbol(const char* name) const {
+        void* address = ::dlsym(handle_, name);
+        if (!address) {
+            ::dlclose(handle_);
+            throw std::runtime_error(std::string("libansilove lacks ") + name);
+        }
+        return reinterpret_cast<Function>(address);
+    }
+
+    void* handle_ = nullptr;
+};
+
 // The library's context, cleaned on every way out; the cells stay ours.
 class Renderer {
   public:
-    Renderer() { ansilove_init(&context_, &options_); }
+    explicit Renderer(const AnsiloveLibrary& library) : library_(library) {
+        library_.init(&context_, &options_);
+    }
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
     ~Renderer() {
         context_.buffer = static_cast<std::uint8_t*>(MAP_FAILED);  // not the library's to unmap
-        ansilove_clean(&context_);
+        library_.clean(&context_);
     }
 
     FileBytes render(FileBytes& cells, PngLook look) {
@@ -31,13 +75,14 @@ class Renderer {
         options_.columns = kColumns;
         context_.buffer = cells.data();
         context_.length = cells.size();
-        if (ansilove_binary(&context_, &options_) != 0)
-            throw std::runtime_error(std::string("libansilove: ") + ansilove_error(&context_));
+        if (library_.binary(&context_, &options_) != 0)
+            throw std::runtime_error(std::string("libansilove: ") + library_.error(&context_));
         const auto* png = context_.png.buffer;
         return FileBytes(png, png + context_.png.length);
     }
 
   private:
+    const AnsiloveLibrary& library_;
     ansilove_ctx context_{};
     ansilove_options options_{};
 };
@@ -47,10 +92,12 @@ class Renderer {
 FileBytes png_image_bytes(const DisplayMemory& memory, SaveRange range, PngLook look) {
     FileBytes cells = binary_text_bytes(memory, range);
     if (!look.ice) {
+        // libansilove would show a blinking black background as dark grey.
         for (std::size_t at = 1; at < cells.size(); at += 2)
             cells[at] = static_cast<std::uint8_t>(cells[at] & ~kBlinkBit);
     }
-    return Renderer().render(cells, look);
+    const AnsiloveLibrary library;
+    return Renderer(library).render(cells, look);
 }
 
 }  // namespace glyphora
