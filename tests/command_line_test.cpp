@@ -177,6 +177,12 @@ TEST_F(CommandLineTest, SauceIsAppendedOnlyWhenAsked) {
     EXPECT_EQ(bin.sauce->data_type, sauce_type::kBinaryText);
     EXPECT_EQ(bin.sauce->columns(), 80);
     EXPECT_FALSE(bin.sauce->ice());
+
+    // The input's iCE flag goes on unless --no-ice says otherwise.
+    ASSERT_EQ(run({"convert", path("s.ans"), path("again.ans"), "--sauce"}).status, 0);
+    EXPECT_TRUE(split_sauce(file_bytes(path("again.ans"))).sauce->ice());
+    ASSERT_EQ(run({"convert", path("s.ans"), path("again.ans"), "--sauce", "--no-ice"}).status, 0);
+    EXPECT_FALSE(split_sauce(file_bytes(path("again.ans"))).sauce->ice());
 }
 
 TEST_F(CommandLineTest, TextAndTerminalOutput) {

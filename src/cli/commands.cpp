@@ -46,9 +46,11 @@ bool ice_of(const CommandLine& line, const DecodedPicture& picture) {
     return line.ice.value_or(picture.ice);
 }
 
-// The content with the end byte and a SAUCE record of this type after it.
-FileBytes with_sauce(FileBytes content, const CommandLine& line, int data_type, int file_type,
-                     int lines, const CommandEnvironment& environment) {
+// The content with the end byte and a SAUCE record of this type after it; the iCE flag is
+// the option's, else the input's.
+FileBytes with_sauce(FileBytes content, const CommandLine& line, const DecodedPicture& picture,
+                     int data_type, int file_type, int lines,
+                     const CommandEnvironment& environment) {
     SauceFields fields;
     fields.data_type = data_type;
     fields.file_type = file_type;
@@ -60,7 +62,7 @@ FileBytes with_sauce(FileBytes content, const CommandLine& line, int data_type, 
     fields.author = cp437(line.author);
     fields.group = cp437(line.group);
     fields.date = environment.today;
-    fields.ice = line.ice.value_or(false);
+    fields.ice = ice_of(line, picture);
     const std::size_t size = content.size();
     append_sauce(content, fields, size);
     return content;
@@ -83,14 +85,14 @@ FileBytes encode(PictureFormat format, const DecodedPicture& picture, const Comm
         case PictureFormat::kAnsi: {
             FileBytes bytes = encode_ansi(request);
             if (!line.sauce) return bytes;
-            return with_sauce(std::move(bytes), line, sauce_type::kCharacter, sauce_type::kAnsiFile,
-                              range.line_count(), environment);
+            return with_sauce(std::move(bytes), line, picture, sauce_type::kCharacter,
+                              sauce_type::kAnsiFile, range.line_count(), environment);
         }
         case PictureFormat::kBinaryText: {
             FileBytes bytes = binary_text_bytes(picture.memory, range);
             if (!line.sauce) return bytes;
-            return with_sauce(std::move(bytes), line, sauce_type::kBinaryText, kBinaryTextFileType,
-                              range.line_count(), environment);
+            return with_sauce(std::move(bytes), line, picture, sauce_type::kBinaryText,
+                              kBinaryTextFileType, range.line_count(), environment);
         }
         case PictureFormat::kBanner:
             return encode_banner(request);
