@@ -167,6 +167,7 @@ int show(const CommandLine& line, std::ostream& out, std::ostream& err,
         }
     }
     out.flush();
+    if (!out) return failed_file(err, FileError("standard output", "Write error"));
     return status;
 }
 

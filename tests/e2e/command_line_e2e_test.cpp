@@ -76,6 +76,13 @@ TEST_F(CommandLineProcess, ShowWritesToAPipe) {
     EXPECT_EQ(shown.out.substr(shown.out.size() - 6), "\x1b[0m\r\n");
 }
 
+TEST_F(CommandLineProcess, ShowToAFullDeviceFails) {
+    write_text(path("a.ans"), "art");
+    const Finished shown = run("show a.ans >/dev/full");
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_EQ(shown.err, "glyphora: standard output: Write error\n");
+}
+
 TEST_F(CommandLineProcess, AFullDiskKeepsThePreviousFileAndLeavesNothingBehind) {
     std::string lines;
     for (int line = 0; line < 100; ++line) lines += std::string(80, 'x') + "\n";
