@@ -105,17 +105,25 @@ void BM_ShowCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowCommand)->Unit(benchmark::kMillisecond);
 
+// A new PNG each time, as both commands write it; replacing an existing file costs glyphora
+// an fsync more (the replaced file must not be lost to a power cut).
 void BM_ConvertToPng_Glyphora(benchmark::State& state) {
     const ArtFile art;
-    run_command(state, std::string("'" GLYPHORA_BINARY "' convert '") + art.path("art.ans") +
-                           "' '" + art.path("art.png") + "'");
+    const bool replacing = state.range(0) != 0;
+    run_command(state, std::string(replacing ? "" : "rm -f '" + art.path("art.png") + "' && ") +
+                           "'" GLYPHORA_BINARY "' convert '" + art.path("art.ans") + "' '" +
+                           art.path("art.png") + "'");
 }
-BENCHMARK(BM_ConvertToPng_Glyphora)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertToPng_Glyphora)
+    ->ArgName("replacing")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ConvertToPng_AnsiloveCommand(benchmark::State& state) {
     const ArtFile art;
-    run_command(state, "ansilove -q -o '" + art.path("art.png") + "' '" + art.path("art.ans") +
-                           "' >/dev/null");
+    run_command(state, "rm -f '" + art.path("art.png") + "' && ansilove -q -o '" +
+                           art.path("art.png") + "' '" + art.path("art.ans") + "' >/dev/null");
 }
 BENCHMARK(BM_ConvertToPng_AnsiloveCommand)->Unit(benchmark::kMillisecond);
 

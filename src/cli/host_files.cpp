@@ -75,8 +75,10 @@ class TemporaryFile {
         }
     }
 
-    void commit() {
-        if (::fsync(descriptor_) != 0 && errno != EINVAL) fail(name_, errno);
+    // A file that replaces another reaches the disk before the rename, so that a power cut
+    // leaves the old one or the new one; a new file has nothing to lose and is not waited for.
+    void commit(bool replaces) {
+        if (replaces && ::fsync(descriptor_) != 0 && errno != EINVAL) fail(name_, errno);
         if (::close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) fail(name_, errno);
         if (::rename(path_.c_str(), target_.c_str()) != 0) fail(name_, errno);
         committed_ = true;
@@ -128,7 +130,7 @@ void write_output_file(const std::string& path, std::span<const std::uint8_t> by
     TemporaryFile temporary(path, target);
     if (exists) temporary.keep_mode(status.st_mode);
     temporary.write(bytes);
-    temporary.commit();
+    temporary.commit(exists);
 }
 
 }  // namespace glyphora

@@ -25,7 +25,8 @@ FileBytes read_input_file(const std::string& path);
 
 // Creates or replaces the file with exactly these bytes through a temporary file in its
 // directory, renamed over it once complete: a failure keeps the previous file and leaves
-// neither a partial nor a temporary one. A replaced file keeps its mode.
+// neither a partial nor a temporary one. A replaced file keeps its mode, and the new one is on
+// the disk before it takes the old one's place.
 void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace glyphora
