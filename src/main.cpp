@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "core/failure.h"
 #include "core/file_system.h"
 #include "core/machine.h"
+#include "core/picture.h"
 #include "core/rescue_location.h"
 #include "editor/editor.h"
 #include "platform/terminal/terminal_host.h"
@@ -74,7 +76,7 @@ void fault(int) {
 }
 #endif
 
-int run() {
+int run(std::optional<glyphora::PictureBytes> opening_picture) {
 #ifdef GLYPHORA_TEST_CRASH
     std::signal(SIGUSR1, fault);
 #endif
@@ -87,6 +89,7 @@ int run() {
                               program_directory(), rescues);
     host.set_rescue(&machine.rescue);
     glyphora::Editor editor(machine);
+    editor.opening_picture = std::move(opening_picture);
     machine.program_directory = title_directory(machine.program_directory, editor.title_file_name);
     try {
         glyphora::run_program(editor);
@@ -128,13 +131,17 @@ int main(int argc, char** argv) {
                 arguments, std::cout, std::cerr,
                 {std::getenv("COLORTERM"), today(), GLYPHORA_BUILD_VERSION});
         }
+        std::optional<glyphora::PictureBytes> opening_picture;
         if (arguments.size() == 1) {
-            // The picture is read before the terminal is touched; opening it into the editor's
-            // picture comes with the start-up's hand-over.
+            // The picture is read before the terminal is touched.
             const auto opened = glyphora::picture_for_editor(arguments[0], std::cerr);
             if (const int* status = std::get_if<int>(&opened)) return *status;
+            const auto& store = std::get<glyphora::DecodedPicture>(opened).memory.bytes();
+            opening_picture.emplace();
+            std::copy_n(store.begin() + glyphora::kPictureStoreOffset, glyphora::kPictureStoreBytes,
+                        opening_picture->begin());
         }
-        const int status = run();
+        const int status = run(std::move(opening_picture));
         if (status != 0) explain_refusal();
         return status;
     } catch (const std::exception& error) {

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "core/key.h"
 #include "core/mouse_driver.h"
+#include "core/picture.h"
 #include "support/scenario.h"
 
 namespace glyphora {
@@ -50,6 +52,28 @@ TEST(StartUp, TheTitleScreenWaitsForAKeyThenThePictureIsBlank) {
     EXPECT_EQ(s.screen_text(1).substr(0, 6), " CLEAR");
     EXPECT_TRUE(s.machine.driver.pointer_visible());
     EXPECT_FALSE(s.machine.console.cursor_visible());
+}
+
+// `glyphora FILE`: the title screen as always, then the picture holds the file from line 1.
+TEST(StartUp, APictureFromTheCommandLineIsOpenedAfterTheTitleScreen) {
+    Scenario s;
+    PictureBytes picture;
+    for (std::size_t at = 0; at < picture.size(); at += 2) {
+        picture[at] = static_cast<std::uint8_t>('a' + at / 160 % 26);
+        picture[at + 1] = 0x1E;
+    }
+    s.editor.opening_picture = picture;
+    s.host.then([](const Machine& machine) {
+        EXPECT_EQ(text_at(machine, 1, 1, 3), "TTT") << "the title screen first";
+    });
+    s.host.key("\r").key(Key::character(26));  // an undo right away has nothing to undo
+    EXPECT_EQ(s.run(), -1);
+    EXPECT_EQ(s.editor.view.line, 50);
+    EXPECT_EQ(current_picture(s.machine.memory, s.editor.view), picture);
+    EXPECT_EQ(text_at(s.machine, 9, 1, 2), "aa") << "the edit window shows line 1";
+    EXPECT_EQ(text_at(s.machine, 10, 1, 2), "bb");
+    EXPECT_EQ(s.machine.memory.read_attr(0, 8), 0x1E);
+    EXPECT_FALSE(s.editor.opening_picture) << "opened once, not again on a restart";
 }
 
 TEST(StartUp, WithoutAMouseTheProgramEndsOnItsMessage) {

@@ -43,6 +43,10 @@ void run_first_start(Editor& editor) {
     console.set_cursor(1, 1, false);
     mouse_status(machine);
     machine.memory.blank_fill();
+    if (editor.opening_picture) {
+        put_picture(machine.memory, editor.view, *editor.opening_picture);
+        editor.opening_picture.reset();
+    }
     editor.history.reset(current_picture(machine.memory, editor.view));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/display_memory.h"
@@ -41,7 +42,8 @@ struct Editor {
     int copy_width = 0;   // width - 1 of the copied rectangle
     int copy_height = 0;  // height - 1
 
-    UndoHistory history;          // kept across the error page's restart
+    std::optional<PictureBytes> opening_picture;  // a file given on the command line
+    UndoHistory history;                          // kept across the error page's restart
     bool stroke_painted = false;  // the edit loop painted or erased since the buttons went down
 };
 

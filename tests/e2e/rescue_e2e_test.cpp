@@ -150,6 +150,15 @@ TEST_F(Rescue, TheLastLineSaysWhereThePictureWentAndHowToOpenIt) {
     const std::string output = session.output();
     EXPECT_NE(output.find("open it with: glyphora " + files[0].string()), std::string::npos)
         << session.screen_dump();
+
+    // And so it opens: the title screen, then the rescued picture.
+    SessionOptions options = glyphora_options(directory.path(), true);
+    options.arguments = {files[0].string()};
+    TerminalSession reopened(options);
+    ASSERT_TRUE(open_editor(reopened)) << reopened.screen_dump();
+    EXPECT_TRUE(reopened.wait_until([&] {
+        return reopened.glyph(10, 10) == U'█' && reopened.glyph(10, 12) == U'█';
+    })) << reopened.screen_dump();
 }
 
 TEST_F(Rescue, NothingIsWrittenWhenNothingChanged) {
