@@ -67,11 +67,8 @@ TEST_F(TerminalHostTest, TerminatingSignalsRestoreTheTerminalAndEndByTheSignal) 
         ASSERT_TRUE(session.wait_for_exit()) << session.screen_dump();
         ASSERT_TRUE(WIFSIGNALED(*session.wait_status())) << signal;
         EXPECT_EQ(WTERMSIG(*session.wait_status()), signal);
-        // After a hangup nothing more is written, so only the line settings come back.
-        if (signal != SIGHUP) {
-            EXPECT_TRUE(terminal_is_normal(session)) << signal;
-        }
-        EXPECT_EQ(session.terminal_modes().c_lflag & kCookedFlags, kCookedFlags) << signal;
+        // A hangup sent with the terminal still there (kill -HUP) is no different.
+        EXPECT_TRUE(terminal_is_normal(session)) << signal << "\n" << session.screen_dump();
     }
 }
 

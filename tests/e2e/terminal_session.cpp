@@ -341,6 +341,11 @@ void TerminalSession::write_raw(std::string_view bytes) {
     send(bytes);
 }
 
+std::size_t TerminalSession::offer_raw(std::string_view bytes) {
+    const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+    return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
 void TerminalSession::resize(int rows, int columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);

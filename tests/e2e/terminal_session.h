@@ -88,7 +88,10 @@ class TerminalSession {
     void release_button(int button, VTermModifier modifiers = VTERM_MOD_NONE);
     void click(int row, int column, int button);  // move, press, release
     void write_raw(std::string_view bytes);       // bytes as if typed, not encoded
-    void resize(int rows, int columns);           // the program gets SIGWINCH
+    // As many of `bytes` as the terminal takes at once, without reading the program's output
+    // (a terminal that has stalled); returns how many were taken.
+    std::size_t offer_raw(std::string_view bytes);
+    void resize(int rows, int columns);  // the program gets SIGWINCH
 
     // The screen as the terminal shows it.
     int rows() const { return rows_; }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "core/failure.h"
 #include "core/rescue.h"
@@ -27,6 +28,8 @@ constexpr milliseconds kBlinkHalfPeriod{250};  // about 2 Hz, as the VGA blinks
 constexpr milliseconds kLongestUnshown{25};    // a busy input stream still gets frames
 constexpr milliseconds kAnswerTimeout{80};     // for a terminal that answers no question
 constexpr int kInputEndedStatus = 1;
+constexpr std::size_t kReadBlock = 4096;  // read only while nothing is pending: bounded
+constexpr std::size_t kHandOver = 64;     // events per wait, so signals are seen every few passes
 
 std::string_view terminal_name() {
     const char* term = std::getenv("TERM");
@@ -63,7 +66,7 @@ void TerminalHost::choose_output() {
 }
 
 TerminalAbilities TerminalHost::ask_terminal() {
-    tty_.write_all(kCapabilityQueries);
+    tty_.write(kCapabilityQueries);
     TerminalReplies replies;
     std::string other;  // keys typed meanwhile
     const Clock::time_point deadline = Clock::now() + kAnswerTimeout;
@@ -83,7 +86,9 @@ TerminalAbilities TerminalHost::ask_terminal() {
     other += replies.take_unfinished();
     if (!other.empty()) {
         last_input_ = Clock::now();
-        decoder_.feed(other, pending_);
+        std::deque<InputEvent> events;
+        decoder_.feed(other, events);
+        decoded(events);
     }
     return replies.abilities();
 }
@@ -97,7 +102,7 @@ void TerminalHost::measure() {
     size_ = tty_.size();
     renderer_.resize(size_.columns, size_.rows);
     if (!too_small() && unseen_mouse_) {
-        pending_.push_back(*unseen_mouse_);  // where the mouse is now, buttons included
+        pending_.push(*unseen_mouse_);  // where the mouse is now, buttons included
         unseen_mouse_.reset();
     }
 }
@@ -107,18 +112,24 @@ bool TerminalHost::too_small() const {
 }
 
 void TerminalHost::take_events(std::deque<InputEvent>& queue) {
-    for (InputEvent& event : pending_) {
+    while (!pending_.empty() && queue.size() < kHandOver) {
+        InputEvent event = pending_.pop();
         if (!too_small()) {
             queue.push_back(std::move(event));
         } else if (const auto* report = std::get_if<MouseEvent>(&event)) {
             unseen_mouse_ = *report;  // nothing is done blind; the last report counts later
         }
     }
-    pending_.clear();
+}
+
+void TerminalHost::decoded(std::deque<InputEvent>& events) {
+    for (InputEvent& event : events) pending_.push(std::move(event));
+    events.clear();
 }
 
 void TerminalHost::wait_for_input(const ScreenFrame& frame, std::deque<InputEvent>& queue) {
-    if (!read_input()) input_ended();
+    handle_signals();  // on every call, so that a flood of input cannot hold a signal back
+    if (pending_.empty() && !read_input()) input_ended();
     take_events(queue);
     if (!queue.empty() && Clock::now() - last_present_ < kLongestUnshown) return;
     present(frame);
@@ -130,43 +141,55 @@ void TerminalHost::wait_for_input(const ScreenFrame& frame, std::deque<InputEven
 
 void TerminalHost::present(const ScreenFrame& frame) {
     if (!draws_) return;
+    // While the terminal has not taken the last frame, frames are not stacked behind it: the
+    // next one drawn after it is taken shows everything that changed meanwhile.
+    if (!tty_.flush()) return;
     const Clock::time_point now = Clock::now();
-    tty_.write_all(renderer_.render(frame, blink_on(now)));
+    tty_.write(renderer_.render(frame, blink_on(now)));
     last_present_ = now;
 }
 
 void TerminalHost::await(std::deque<InputEvent>& queue) {
-    pollfd fds[] = {{relay_.fd(), POLLIN, 0}, {tty_.input_fd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, poll_timeout(Clock::now()));
+    const short output_events = tty_.output_pending() ? POLLOUT : 0;
+    pollfd fds[] = {{relay_.fd(), POLLIN, 0},
+                    {tty_.input_fd(), POLLIN, 0},
+                    {tty_.output_fd(), output_events, 0}};
+    const int ready = poll(fds, 3, poll_timeout(Clock::now()));
     if (ready < 0) return;  // interrupted: the relay has the signal
     if (fds[0].revents != 0) handle_signals();
+    if (fds[2].revents != 0) tty_.flush();
     if (fds[1].revents != 0 && !read_input()) input_ended();
     if (decoder_.waiting_for_timeout() && Clock::now() - last_input_ >= kEscapeTimeout) {
-        decoder_.timeout(pending_);
+        std::deque<InputEvent> events;
+        decoder_.timeout(events);
+        decoded(events);
     }
     take_events(queue);
     if (queue.empty() && autosave_due(Clock::now())) rescue_->autosave();
 }
 
 bool TerminalHost::read_input() {
-    char bytes[4096];
-    for (;;) {
-        pollfd input{tty_.input_fd(), POLLIN, 0};
-        if (poll(&input, 1, 0) <= 0) return true;
-        const bool hung_up = (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-        const ssize_t count =
-            (input.revents & POLLIN) != 0 ? read(tty_.input_fd(), bytes, sizeof bytes) : 0;
-        if (count < 0) return errno == EINTR || errno == EAGAIN;
-        if (count == 0) return !hung_up && tty_.active();  // a raw terminal reads nothing
-        last_input_ = Clock::now();
-        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), pending_);
-        if (static_cast<std::size_t>(count) < sizeof bytes) return true;
-    }
+    pollfd input{tty_.input_fd(), POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0) return true;
+    const bool hung_up = (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    char bytes[kReadBlock];
+    const ssize_t count =
+        (input.revents & POLLIN) != 0 ? read(tty_.input_fd(), bytes, sizeof bytes) : 0;
+    if (count < 0) return errno == EINTR || errno == EAGAIN;
+    if (count == 0) return !hung_up && tty_.active();  // a raw terminal reads nothing
+    last_input_ = Clock::now();
+    std::deque<InputEvent> events;
+    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), events);
+    decoded(events);
+    return true;
 }
 
 void TerminalHost::handle_signals() {
     bool resumed = false;  // the SIGCONT that ends our own stop needs nothing more
-    for (auto signals = relay_.take(); !signals.empty(); signals = relay_.take()) {
+    std::vector<int> signals = std::exchange(deferred_signals_, {});
+    const std::vector<int> caught = relay_.take();
+    signals.insert(signals.end(), caught.begin(), caught.end());
+    for (; !signals.empty(); signals = relay_.take()) {
         for (int signal : signals) {
             switch (signal) {
                 case SIGWINCH:
@@ -190,8 +213,20 @@ void TerminalHost::handle_signals() {
     }
 }
 
+void TerminalHost::drain_output() {
+    while (!tty_.drain(relay_.fd())) {
+        for (int signal : relay_.take()) {
+            if (signal == SIGINT || signal == SIGTERM || signal == SIGQUIT || signal == SIGHUP) {
+                end_by(signal);
+            }
+            deferred_signals_.push_back(signal);  // acted on at the next wait
+        }
+    }
+}
+
 void TerminalHost::suspend() {
     tty_.leave();
+    drain_output();
     raise_default(SIGTSTP);  // returns when continued
     SignalRelay::catch_signal(SIGTSTP);
     if (draws_) enter_terminal();
@@ -217,11 +252,9 @@ std::optional<std::filesystem::path> TerminalHost::rescue_before_ending() {
 
 void TerminalHost::end_by(int signal) {
     const auto rescued = rescue_before_ending();
-    if (signal == SIGHUP) {
-        tty_.hang_up();
-    } else {
-        tty_.leave();
-    }
+    // The leave sequence goes out without waiting: after a hangup the terminal may be there
+    // still (kill -HUP) or gone, and a stalled one must not hold the signal back.
+    tty_.leave();
     if (rescued) std::fprintf(stderr, "%s\n", rescued_line(*rescued).c_str());
     raise_default(signal);
     _exit(128 + signal);
@@ -236,7 +269,8 @@ void TerminalHost::run_shell(const ScreenFrame& frame) {
     const bool drawn = tty_.active();
     if (drawn) {
         tty_.leave();
-        tty_.write_all(screen_text(frame.cells));
+        tty_.write(screen_text(frame.cells));
+        drain_output();  // before the shell writes its own
     }
     struct BackToTheEditor {
         TerminalHost& host;
@@ -250,7 +284,8 @@ void TerminalHost::run_shell(const ScreenFrame& frame) {
 
 void TerminalHost::finish(const DisplayMemory& memory) {
     tty_.leave();
-    tty_.write_all(screen_text(memory.bytes().first<kScreenBytes>()));
+    tty_.write(screen_text(memory.bytes().first<kScreenBytes>()));
+    drain_output();
 }
 
 bool TerminalHost::blink_on(Clock::time_point now) const {

@@ -4,10 +4,12 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "core/display_memory.h"
 #include "core/host.h"
 #include "platform/terminal/input_decoder.h"
+#include "platform/terminal/pending_input.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/signal_relay.h"
 #include "platform/terminal/terminal_replies.h"
@@ -17,8 +19,9 @@ namespace glyphora {
 
 // The host on a real terminal (standard input and output): decodes what the terminal sends,
 // draws the screen when the program is about to wait, and sleeps in poll(2) until input, a
-// signal or a timer (blink phase, lone Escape) is due. Without a terminal nothing is drawn
-// and there is no mouse.
+// signal or a timer (blink phase, lone Escape) is due. Signals are looked at on every wait,
+// also while input keeps coming; output never blocks (see Tty). Without a terminal nothing is
+// drawn and there is no mouse.
 class TerminalHost : public Host {
   public:
     TerminalHost();
@@ -43,12 +46,16 @@ class TerminalHost : public Host {
     TerminalAbilities ask_terminal();
     void measure();  // the terminal's size, and a full redraw
     bool too_small() const;
-    // Decoded events go to the program's queue, but not while the screen cannot be shown.
+    // Decoded events go to the program's queue, a few at a time, but not while the screen
+    // cannot be shown.
     void take_events(std::deque<InputEvent>& queue);
+    void decoded(std::deque<InputEvent>& events);  // into pending_
     void present(const ScreenFrame& frame);
     void await(std::deque<InputEvent>& queue);
     bool read_input();  // decodes what is there; false once the input has ended
     void handle_signals();
+    // Sends all output, acting at once on a terminating signal that comes meanwhile.
+    void drain_output();
     void suspend();
     [[noreturn]] void end_by(int signal);
     [[noreturn]] void input_ended();
@@ -64,8 +71,9 @@ class TerminalHost : public Host {
     InputDecoder decoder_;
     Renderer renderer_;
     TerminalSize size_;
-    std::deque<InputEvent> pending_;
+    PendingInput pending_;
     std::optional<MouseEvent> unseen_mouse_;
+    std::vector<int> deferred_signals_;  // came while output drained
     Clock::time_point started_ = Clock::now();
     Clock::time_point last_input_ = started_;
     Clock::time_point last_present_ = started_;

@@ -1,5 +1,6 @@
 #include "platform/terminal/tty.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -12,13 +13,30 @@
 
 namespace glyphora {
 
-Tty::Tty(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {
+namespace {
+
+// A description of the terminal of our own, so that O_NONBLOCK does not reach the shell that
+// shares standard output; the shared one when the output is no terminal.
+int open_writer(int output_fd) {
+    if (isatty(output_fd) != 1) return output_fd;
+    const char* name = ttyname(output_fd);
+    const int fd =
+        name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    return fd >= 0 ? fd : output_fd;
+}
+
+}  // namespace
+
+Tty::Tty(int input_fd, int output_fd)
+    : input_fd_(input_fd), output_fd_(output_fd), writer_fd_(open_writer(output_fd)) {
     termios modes{};
     if (tcgetattr(input_fd_, &modes) == 0) erase_byte_ = modes.c_cc[VERASE];
 }
 
 Tty::~Tty() {
     leave();
+    flush();
+    if (writer_fd_ != output_fd_) ::close(writer_fd_);
 }
 
 void Tty::enter() {
@@ -26,23 +44,23 @@ void Tty::enter() {
     if (tcgetattr(input_fd_, &modes) != 0) return;
     saved_ = modes;
     erase_byte_ = modes.c_cc[VERASE];
-    arm_emergency_restore(output_fd_, modes, leave_bytes());
+    arm_emergency_restore(writer_fd_, modes, leave_bytes());
     set_raw();
-    write_all(enter_bytes());
+    write(enter_bytes());
 }
 
 void Tty::reapply() {
     if (!saved_) return;
     set_raw();
-    write_all(enter_bytes());
+    write(enter_bytes());
 }
 
 void Tty::use_display_palette() {
     if (display_palette_) return;
     display_palette_ = true;
     if (!saved_) return;
-    arm_emergency_restore(output_fd_, *saved_, leave_bytes());
-    write_all(palette_setting());
+    arm_emergency_restore(writer_fd_, *saved_, leave_bytes());
+    write(palette_setting());
 }
 
 std::string Tty::enter_bytes() const {
@@ -59,15 +77,12 @@ std::string Tty::leave_bytes() const {
 
 void Tty::leave() {
     if (!saved_) return;
-    write_all(leave_bytes());
-    tcsetattr(input_fd_, TCSAFLUSH, &*saved_);
+    write(leave_bytes());
+    // Not TCSAFLUSH: that waits for the output to drain, which a stalled terminal never does.
+    tcflush(input_fd_, TCIFLUSH);
+    tcsetattr(input_fd_, TCSANOW, &*saved_);
     saved_.reset();
     disarm_emergency_restore();
-}
-
-void Tty::hang_up() {
-    gone_ = true;
-    leave();
 }
 
 void Tty::set_raw() const {
@@ -86,20 +101,41 @@ TerminalSize Tty::size() const {
     return {window.ws_col, window.ws_row};
 }
 
-void Tty::write_all(std::string_view bytes) {
-    while (!bytes.empty() && !gone_) {
-        const ssize_t written = write(output_fd_, bytes.data(), bytes.size());
+void Tty::write(std::string_view bytes) {
+    if (gone_) return;
+    backlog_.append(bytes);
+    flush();
+}
+
+bool Tty::flush() {
+    std::size_t sent = 0;
+    while (sent < backlog_.size() && !gone_) {
+        const ssize_t written = ::write(writer_fd_, backlog_.data() + sent, backlog_.size() - sent);
         if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
+            sent += static_cast<std::size_t>(written);
         } else if (written < 0 && errno == EINTR) {
             continue;
-        } else if (written < 0 && errno == EAGAIN) {
-            pollfd ready{output_fd_, POLLOUT, 0};
-            poll(&ready, 1, -1);
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
         } else {
             gone_ = true;
         }
     }
+    if (gone_) {
+        backlog_.clear();
+    } else {
+        backlog_.erase(0, sent);
+    }
+    return backlog_.empty();
+}
+
+bool Tty::drain(int interrupt_fd) {
+    while (!flush()) {
+        pollfd fds[] = {{writer_fd_, POLLOUT, 0}, {interrupt_fd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return flush();
+        if (fds[1].revents != 0) return false;
+    }
+    return true;
 }
 
 }  // namespace glyphora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+
+#include "core/input_event.h"
+
+namespace glyphora {
+
+// Events decoded from the terminal and not yet handed to the program, bounded: the host reads
+// the terminal only while nothing is pending, a block at a time, and hands the program a few
+// events per wait. Once kCoalesceFrom events are pending, a mouse motion that keeps the buttons
+// of the pending motion before it replaces that motion: the pointer still ends where the
+// mouse went, and every press and release is kept.
+class PendingInput {
+  public:
+    static constexpr std::size_t kCoalesceFrom = 64;
+
+    void push(InputEvent event);
+    bool empty() const { return events_.empty(); }
+    std::size_t size() const { return events_.size(); }
+    InputEvent pop();
+
+  private:
+    bool continues_last_motion(const MouseEvent& report) const;
+
+    std::deque<InputEvent> events_;
+    int buttons_ = 0;              // held after the last report pushed
+    int buttons_before_last_ = 0;  // held before it: equal when the last one was a motion
+};
+
+}  // namespace glyphora
