@@ -11,6 +11,7 @@
 #include "support/bytes_read.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"
+#include "support/unprivileged.h"
 
 namespace glyphora {
 namespace {
@@ -216,12 +217,13 @@ TEST_F(AsciiImport, AMegabyteFileIsReadOnlyAsFarAsTheImportGoes) {
 }
 
 TEST_F(AsciiImport, AReadOnlyFileIsImported) {
-    if (geteuid() == 0) GTEST_SKIP() << "root is never refused by file permissions";
     const auto file = s.directory.path() / "LOCKED.ASC";
     testing::write_bytes(file, "RO\r\n");
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-    import_ascii(s.editor, "LOCKED.ASC");
-    EXPECT_EQ(line_text(50), padded("RO"));
+    testing::run_unprivileged(s.directory.path(), [&] {
+        import_ascii(s.editor, "LOCKED.ASC");
+        EXPECT_EQ(line_text(50), padded("RO"));
+    });
 }
 
 }  // namespace

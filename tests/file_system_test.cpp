@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "core/failure.h"
 #include "core/failure_from_errno.h"
 #include "support/scenario.h"
+#include "support/unprivileged.h"
 
 namespace glyphora {
 namespace {
@@ -221,15 +224,91 @@ TEST_F(FileSystemTest, AReplacedFileKeepsItsMode) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(FileSystemTest, AFileWithoutWritePermissionIsRefusedToEveryUserRootIncluded) {
+    for (const auto mode : {fs::perms::owner_read, fs::perms::owner_read | fs::perms::group_read |
+                                                       fs::perms::others_read}) {
+        fs::permissions(at("pic.dmp"), mode);
+        EXPECT_EQ(failure_of([&] { files.write_file("PIC.DMP", bytes_of("x")); }), 75);
+        EXPECT_EQ(failure_of([&] { files.delete_file("PIC.DMP"); }), 75);
+        EXPECT_EQ(read_text(at("pic.dmp")), "pic");
+    }
+}
+
 TEST_F(FileSystemTest, ReadOnlyFilesAndDirectoriesRefuseAccess) {
-    if (geteuid() == 0) GTEST_SKIP() << "root is never refused by file permissions";
-    fs::permissions(at("pic.dmp"), fs::perms::owner_read);
-    EXPECT_EQ(failure_of([&] { files.write_file("PIC.DMP", bytes_of("x")); }), 75);
-    EXPECT_EQ(failure_of([&] { files.delete_file("PIC.DMP"); }), 75);
-    EXPECT_EQ(read_text(at("pic.dmp")), "pic");
-    fs::permissions(at("Sub"), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(failure_of([&] { files.write_file("SUB\\NEW.DMP", bytes_of("x")); }), 75);
-    fs::permissions(at("Sub"), fs::perms::owner_all);
+    testing::run_unprivileged(directory.path(), [&] {
+        fs::permissions(at("pic.dmp"), fs::perms::owner_read | fs::perms::group_write);
+        EXPECT_EQ(failure_of([&] { files.write_file("PIC.DMP", bytes_of("x")); }), 75);
+        EXPECT_EQ(failure_of([&] { files.delete_file("PIC.DMP"); }), 75);
+        EXPECT_EQ(read_text(at("pic.dmp")), "pic");
+        fs::permissions(at("Sub"), fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(failure_of([&] { files.write_file("SUB\\NEW.DMP", bytes_of("x")); }), 75);
+        fs::permissions(at("Sub"), fs::perms::owner_all);
+    });
+}
+
+std::vector<std::string> temporaries(const fs::path& directory) {
+    std::vector<std::string> names = host_names(directory);
+    std::erase_if(names, [](const std::string& name) { return !name.starts_with(".glyphora-"); });
+    return names;
+}
+
+TEST_F(FileSystemTest, ASaveKilledAtAnyMomentLeavesNoTemporaryFileAfterTheNextStart) {
+    const std::vector<std::uint8_t> picture(8 << 20, 'p');
+    for (int round = 0; round < 12; ++round) {
+        const pid_t saver = ::fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            for (;;) files.write_file("BIG.DMP", picture);
+        }
+        ::usleep(static_cast<useconds_t>(3000 + round * 4000));
+        ::kill(saver, SIGKILL);
+        ::waitpid(saver, nullptr, 0);
+    }
+    FileSystem(directory.path()).sweep_stale_temporaries();
+    EXPECT_EQ(temporaries(directory.path()), std::vector<std::string>{});
+    EXPECT_EQ(failure_of([&] { files.write_file("BIG.DMP", bytes_of("done")); }), 0);
+    EXPECT_EQ(read_text(at("BIG.DMP")), "done");
+}
+
+TEST_F(FileSystemTest, TheSweepRemovesOnlyStaleTemporaryFilesOfThisProgram) {
+    // A process number that cannot be running: beyond the system's largest.
+    const std::string ended = std::to_string(1 << 23);
+    const std::string running = std::to_string(::getppid());
+    const struct {
+        std::string name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {".glyphora-" + ended + "-12345.tmp", true, true},
+        {".glyphora-" + running + "-12345.tmp", true, false},  // its save still runs
+        {".glyphora-" + ended + "-777.tmp", false, false},     // written after the start
+        {".glyphora-4242424242.tmp", true, true},              // an older version's name
+        {".glyphora-notes.tmp", true, false},
+        {"glyphora-" + ended + "-1.tmp", true, false},
+        {".glyphora-" + ended + "-1.tmpx", true, false},
+    };
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& c : cases) {
+        write_text(at(c.name), "partial");
+        if (c.old) fs::last_write_time(at(c.name), long_ago);
+    }
+    fs::create_directory(at(".glyphora-" + ended + "-9.tmp"));  // not a file
+    fs::last_write_time(at(".glyphora-" + ended + "-9.tmp"), long_ago);
+    // "After the start" is emulated by a modification time in the future.
+    for (const auto& c : cases) {
+        if (!c.old) fs::last_write_time(at(c.name), long_ago + std::chrono::hours(2));
+    }
+    files.sweep_stale_temporaries();
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(at(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(at(".glyphora-" + ended + "-9.tmp")));
+}
+
+TEST_F(FileSystemTest, AWriteLeavesNoTemporaryFileBehind) {
+    files.write_file("PIC.DMP", bytes_of("new"));
+    files.write_file("NEW.DMP", bytes_of("fresh"));
+    EXPECT_EQ(temporaries(directory.path()), std::vector<std::string>{});
+    EXPECT_EQ(read_text(at("pic.dmp")), "new");
+    EXPECT_EQ(read_text(at("NEW.DMP")), "fresh");
 }
 
 TEST_F(FileSystemTest, FilesLockedByAnotherProcessAreRefused) {

@@ -20,6 +20,7 @@
 #include "core/screen_image_codec.h"
 #include "files/save_dialog.h"
 #include "save_dialog_fixture.h"
+#include "support/unprivileged.h"
 
 namespace glyphora {
 namespace {
@@ -125,7 +126,6 @@ TEST_F(SaveDialogFiles, SavingTwiceUnderOneNameReplacesTheFile) {
 // A file error leaves the save for the error page with its code; after the restart the
 // picture is as it was, and no file, earlier or partial, was touched.
 TEST(SaveDialogFileErrors, EndOnTheErrorPageWithThePictureIntact) {
-    const bool privileged = ::geteuid() == 0;  // writes into a read-only directory anyway
     const struct {
         const char* keys;
         int code;
@@ -140,7 +140,6 @@ TEST(SaveDialogFileErrors, EndOnTheErrorPageWithThePictureIntact) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        if (privileged && std::string(c.keys).find("RO\\") != std::string::npos) continue;
         testing::Scenario s;
         const auto& directory = s.directory.path();
         std::filesystem::create_directory(directory / "SUB.ASC");
@@ -176,13 +175,16 @@ TEST(SaveDialogFileErrors, EndOnTheErrorPageWithThePictureIntact) {
             })
             .click(mouse_button::kRight, 10, 12)
             .then(window_shows_it);
-        EXPECT_EQ(s.run(), -1);
-        EXPECT_TRUE(s.host.exhausted());
-        EXPECT_EQ(s.editor.restart_flag, 1);
-        EXPECT_EQ(names_in(directory), names_before);
-        EXPECT_TRUE(names_in(directory / "RO").empty());
-        EXPECT_EQ(contents_of(directory / "PIC.ANS"), "earlier");
-        EXPECT_EQ(contents_of(directory / "PIC.DMP"), "earlier");
+        // Root would write into the read-only directory.
+        testing::run_unprivileged(directory, [&] {
+            EXPECT_EQ(s.run(), -1);
+            EXPECT_TRUE(s.host.exhausted());
+            EXPECT_EQ(s.editor.restart_flag, 1);
+            EXPECT_EQ(names_in(directory), names_before);
+            EXPECT_TRUE(names_in(directory / "RO").empty());
+            EXPECT_EQ(contents_of(directory / "PIC.ANS"), "earlier");
+            EXPECT_EQ(contents_of(directory / "PIC.DMP"), "earlier");
+        });
     }
 }
 

@@ -15,6 +15,7 @@
 #include "editor/panel.h"
 #include "screen_cells.h"
 #include "support/scenario.h"
+#include "support/unprivileged.h"
 
 namespace glyphora {
 namespace {
@@ -224,16 +225,17 @@ TEST(ShellToDos, NoShellRunsWhenThePictureCannotBeParked) {
 }
 
 TEST(ShellToDos, NoShellRunsInAReadOnlyDirectory) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory";
     Shell shell;
     const fs::path directory = shell.scenario.directory.path();
-    fs::permissions(directory, fs::perms::owner_write, fs::perm_options::remove);
-    const int code = shell.run();
-    fs::permissions(directory, fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(code, failure_code::kPathFileAccessError);
-    EXPECT_EQ(shell.host.shell_runs(), 0);
-    EXPECT_TRUE(shell.picture_intact());
-    EXPECT_FALSE(fs::exists(shell.temporary_file()));
+    testing::run_unprivileged(directory, [&] {
+        fs::permissions(directory, fs::perms::owner_write, fs::perm_options::remove);
+        const int code = shell.run();
+        fs::permissions(directory, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_EQ(code, failure_code::kPathFileAccessError);
+        EXPECT_EQ(shell.host.shell_runs(), 0);
+        EXPECT_TRUE(shell.picture_intact());
+        EXPECT_FALSE(fs::exists(shell.temporary_file()));
+    });
 }
 
 TEST(ShellToDos, AShellThatCannotStartFailsAndLeavesNoParkingFile) {

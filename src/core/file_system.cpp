@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <optional>
 #include <random>
+#include <string>
 #include <utility>
 
 #include "core/dos_directory.h"
@@ -62,6 +65,10 @@ ExistingFile check_replaceable(const DirectoryEntry& entry) {
         fail_with_errno(errno);
     }
     if (!S_ISREG(file.status.st_mode)) throw Failure(failure_code::kPathFileAccessError);
+    // A file without write permission for anyone is read-only, also to root.
+    if ((file.status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        throw Failure(failure_code::kPathFileAccessError);
+    }
     if (::faccessat(AT_FDCWD, file.path.c_str(), W_OK, AT_EACCESS) != 0) fail_with_errno(errno);
     Descriptor descriptor(::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (descriptor.get() >= 0 && locked_by_other(descriptor.get(), F_WRLCK)) {
@@ -83,13 +90,67 @@ InputFile open_path(const std::filesystem::path& path) {
     return InputFile(descriptor.release(), static_cast<std::uint64_t>(status.st_size));
 }
 
-// A temporary file beside the target; removed unless it was renamed into place.
+constexpr std::string_view kTemporaryPrefix = ".glyphora-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+// A temporary file of an older version (no process number in its name) is taken for stale
+// only this long after it was last written.
+constexpr std::chrono::seconds kUnnamedOwnerAge{60};
+
+std::filesystem::path temporary_path(const std::filesystem::path& directory,
+                                     std::random_device& random) {
+    std::string name(kTemporaryPrefix);
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(random());
+    name += kTemporarySuffix;
+    return directory / name;
+}
+
+// The process number in a temporary file's name: ".glyphora-PID-N.tmp", or 0 for an older
+// version's ".glyphora-N.tmp"; nullopt for any other name.
+std::optional<pid_t> temporary_owner(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
+        return std::nullopt;
+    }
+    name.remove_prefix(kTemporaryPrefix.size());
+    name.remove_suffix(kTemporarySuffix.size());
+    const auto all_digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 20 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const auto dash = name.find('-');
+    if (dash == std::string_view::npos) {
+        return all_digits(name) ? std::optional<pid_t>(0) : std::nullopt;
+    }
+    const auto pid = name.substr(0, dash);
+    if (!all_digits(pid) || !all_digits(name.substr(dash + 1)) || pid.size() > 9) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+void sync_directory(const std::filesystem::path& directory) {
+    Descriptor descriptor(
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (descriptor.get() < 0) return;  // the rename is done; nothing more can be made sure
+    if (::fsync(descriptor.get()) != 0 && errno != EINVAL) fail_with_errno(errno);
+}
+
+// A temporary file beside the target; nothing of it remains unless it was renamed into place.
+// Where the file system allows, it has no name until it is complete (O_TMPFILE), so even a
+// killed process leaves nothing behind; elsewhere its name carries the process number, for
+// sweep_stale_temporaries.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(const std::filesystem::path& directory) {
-        std::random_device random;
+    explicit TemporaryFile(const std::filesystem::path& directory) : directory_(directory) {
+        const auto where = directory.empty() ? std::filesystem::path(".") : directory;
+        descriptor_ = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (descriptor_ >= 0) return;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            fail_with_errno(errno, MissingMeans::kPathNotFound);
+        }
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-            path_ = directory / (".glyphora-" + std::to_string(random()) + ".tmp");
+            path_ = temporary_path(directory, random_);
             descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (descriptor_ >= 0) return;
             if (errno != EEXIST) fail_with_errno(errno, MissingMeans::kPathNotFound);
@@ -100,7 +161,7 @@ class TemporaryFile {
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (descriptor_ >= 0) ::close(descriptor_);
-        if (!committed_) ::unlink(path_.c_str());
+        if (!path_.empty() && !committed_) ::unlink(path_.c_str());
     }
 
     void take_owner_and_mode(const struct stat& status) const {
@@ -128,15 +189,38 @@ class TemporaryFile {
 
     void commit(const std::filesystem::path& target) {
         if (::fsync(descriptor_) != 0 && errno != EINVAL) fail_with_errno(errno);
+        if (path_.empty()) give_name();
         if (::close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) {
             fail_with_errno(errno);
         }
         if (::rename(path_.c_str(), target.c_str()) != 0) fail_with_errno(errno);
         committed_ = true;
+        sync_directory(target.parent_path());
     }
 
   private:
-    std::filesystem::path path_;
+    // The complete unnamed file gets a temporary name beside the target, for the rename.
+    void give_name() {
+        const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
+        for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+            path_ = temporary_path(directory_, random_);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                ::linkat(descriptor_, "", AT_FDCWD, path_.c_str(), AT_EMPTY_PATH) == 0) {
+                return;
+            }
+            if (errno != EEXIST) {
+                const int error = errno;
+                path_.clear();
+                fail_with_errno(error);
+            }
+        }
+        path_.clear();
+        throw Failure(failure_code::kPathFileAccessError);
+    }
+
+    std::filesystem::path directory_;
+    std::random_device random_;
+    std::filesystem::path path_;  // empty while the file has no name
     int descriptor_ = -1;
     bool committed_ = false;
 };
@@ -214,6 +298,28 @@ std::string FileSystem::directory_line() const {
     }
     if (tail.empty()) tail = components.back().substr(components.back().size() - room);
     return std::string(kDrive) + std::string(kCut) + tail;
+}
+
+void FileSystem::sweep_stale_temporaries() const {
+    const auto directory = directory_.empty() ? std::filesystem::path(".") : directory_;
+    const auto started = std::filesystem::file_time_type::clock::now();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const auto owner = temporary_owner(entry.path().filename().native());
+        if (!owner || *owner == ::getpid()) continue;
+        struct stat status {};
+        if (::lstat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_uid != ::geteuid()) {
+            continue;
+        }
+        std::error_code time_error;
+        const auto written = entry.last_write_time(time_error);
+        if (time_error) continue;
+        const bool stale = *owner != 0
+                               ? written < started && ::kill(*owner, 0) != 0 && errno == ESRCH
+                               : written < started - kUnnamedOwnerAge;
+        if (stale) ::unlink(entry.path().c_str());
+    }
 }
 
 std::uint64_t FileSystem::free_bytes() const {

@@ -67,7 +67,8 @@ class FileSystem {
 
     // Creates or replaces the file with exactly these bytes, through a temporary file that
     // is renamed over the target, so a failed write keeps the previous file and leaves no
-    // partial one. A replaced file keeps its mode; a read-only one is refused with 75.
+    // partial one; the directory is synced after the rename. A replaced file keeps its mode; a
+    // read-only one (no write permission for anyone) is refused with 75, also for root.
     void write_file(std::string_view name, std::span<const std::uint8_t> bytes) const;
     // The same with the bytes given as consecutive blocks.
     void write_file(std::string_view name,
@@ -85,6 +86,10 @@ class FileSystem {
     // form, upper case with "\" separators ("C:\HOME\USER\PICS"). Display only. A path
     // too long for one row keeps its last components behind "C:\..." ("C:\...\USER\PICS").
     std::string directory_line() const;
+
+    // Removes temporary files that a killed save of this program left in the directory: ours,
+    // written before now, of a process that has ended. Done once at start.
+    void sweep_stale_temporaries() const;
 
     // Free bytes of the directory's file system for an unprivileged user.
     std::uint64_t free_bytes() const;
