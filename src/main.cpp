@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -76,7 +77,8 @@ void fault(int) {
 }
 #endif
 
-int run(std::optional<glyphora::PictureBytes> opening_picture) {
+int run(const std::filesystem::path& directory,
+        std::optional<glyphora::PictureBytes> opening_picture) {
 #ifdef GLYPHORA_TEST_CRASH
     std::signal(SIGUSR1, fault);
 #endif
@@ -84,9 +86,10 @@ int run(std::optional<glyphora::PictureBytes> opening_picture) {
         glyphora::rescue_directory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     if (const auto line = glyphora::earlier_rescues_line(rescues))
         std::fprintf(stderr, "%s\n", line->c_str());
+    glyphora::FileSystem files(directory);
+    files.sweep_stale_temporaries();
     glyphora::TerminalHost host;
-    glyphora::Machine machine(host, glyphora::FileSystem(std::filesystem::current_path()),
-                              program_directory(), rescues);
+    glyphora::Machine machine(host, std::move(files), program_directory(), rescues);
     host.set_rescue(&machine.rescue);
     glyphora::Editor editor(machine);
     editor.opening_picture = std::move(opening_picture);
@@ -101,6 +104,20 @@ int run(std::optional<glyphora::PictureBytes> opening_picture) {
         std::fprintf(stderr, "glyphora: %s\n", error.what());
         return 1;
     }
+}
+
+// The directory the editor works in; none, and a plain message, when it has been deleted.
+std::optional<std::filesystem::path> working_directory() {
+    std::error_code unknown;
+    auto directory = std::filesystem::current_path(unknown);
+    if (!unknown) return directory;
+    if (unknown == std::errc::no_such_file_or_directory) {
+        std::fputs("glyphora: the current directory no longer exists\n", stderr);
+    } else {
+        std::fprintf(stderr, "glyphora: cannot tell the current directory: %s\n",
+                     unknown.message().c_str());
+    }
+    return std::nullopt;
 }
 
 // The editor refuses to start without a terminal; say which side is not one.
@@ -131,6 +148,8 @@ int main(int argc, char** argv) {
                 arguments, std::cout, std::cerr,
                 {std::getenv("COLORTERM"), today(), GLYPHORA_BUILD_VERSION});
         }
+        const auto directory = working_directory();
+        if (!directory) return 1;
         std::optional<glyphora::PictureBytes> opening_picture;
         if (arguments.size() == 1) {
             // The picture is read before the terminal is touched.
@@ -141,7 +160,7 @@ int main(int argc, char** argv) {
             std::copy_n(store.begin() + glyphora::kPictureStoreOffset, glyphora::kPictureStoreBytes,
                         opening_picture->begin());
         }
-        const int status = run(std::move(opening_picture));
+        const int status = run(*directory, std::move(opening_picture));
         if (status != 0) explain_refusal();
         return status;
     } catch (const std::exception& error) {

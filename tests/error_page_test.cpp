@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/failure.h"
@@ -41,6 +42,21 @@ bool editor_shown(const Machine& machine) {
     return machine.memory.read_char(1, 0) == 'C' && machine.memory.read_char(0, 7) == 196;
 }
 
+// The edit window and the whole picture store hold blanks in attribute 15, as the blank fill
+// leaves them.
+void expect_fresh_picture(const Scenario& scenario) {
+    for (int line = kEditWindowFirstLine; line < kScreenLines; ++line) {
+        for (int x = 0; x < kColumns; ++x) {
+            ASSERT_EQ(scenario.char_at(x, line), ' ') << x << "," << line;
+            ASSERT_EQ(scenario.attr_at(x, line), kBlankFillAttribute) << x << "," << line;
+        }
+    }
+    for (int offset = kPictureStoreOffset; offset < kDisplayBytes; offset += 2) {
+        ASSERT_EQ(scenario.machine.memory.byte(offset), kBlankCharacter) << offset;
+        ASSERT_EQ(scenario.machine.memory.byte(offset + 1), kBlankFillAttribute) << offset;
+    }
+}
+
 // The title image is missing: the first start fails with 53 before the mouse is reset.
 class MissingTitle : public ::testing::Test {
   protected:
@@ -66,14 +82,24 @@ TEST_F(MissingTitle, OnlyTheRightButtonAloneRestarts) {
     EXPECT_TRUE(editor_shown(scenario.machine));
     EXPECT_TRUE(scenario.machine.driver.pointer_visible());
     EXPECT_EQ(scenario.editor.view.line, 50);
-    // the window is reloaded from the store, not left with the page's text; without the blank
-    // fill the picture holds what the mode switch left: blanks in grey on black
-    for (int line = 8; line < 25; ++line) {
-        for (int x = 0; x < 80; ++x) {
-            ASSERT_EQ(scenario.char_at(x, line), ' ') << x << "," << line;
-            ASSERT_EQ(scenario.attr_at(x, line), 7) << x << "," << line;
-        }
+    // the window is reloaded from the store, not left with the page's text, and the picture is
+    // as fresh as after a good start: blanks in attribute 15
+    expect_fresh_picture(scenario);
+}
+
+TEST(FailedStart, ATruncatedTitleImageLeavesNoneOfItsCellsInThePicture) {
+    Scenario scenario;
+    {
+        std::ofstream out(scenario.directory.path() / "GLYPHRA.OVL", std::ios::binary);
+        const unsigned char header[7] = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x7D};  // 32000
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+        for (int cell = 0; cell < 8000; ++cell) out << "T\x1E";  // half of it
     }
+    scenario.host.then([&](const Machine&) { expect_page(scenario, 54); });
+    scenario.host.click(mouse_button::kRight, 10, 12);
+    EXPECT_EQ(scenario.run(), -1);
+    ASSERT_TRUE(editor_shown(scenario.machine));
+    expect_fresh_picture(scenario);
 }
 
 TEST_F(MissingTitle, AKeyTypedOnThePageIsHandledAfterTheRestart) {

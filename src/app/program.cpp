@@ -33,7 +33,14 @@ void run_first_start(Editor& editor) {
     editor.view = View{kFirstViewLine};
     console.set_text_mode();
     detect_display(machine);
-    load_title_screen(machine, editor.title_file_name);
+    try {
+        load_title_screen(machine, editor.title_file_name);
+    } catch (const Failure&) {
+        // The restart skips the rest of this start; the picture must be as fresh all the same,
+        // not what the mode switch or a truncated title image left.
+        machine.memory.blank_fill();
+        throw;
+    }
     detect_display(machine);  // again, so that its message stands on the title screen
     mouse_reset_detect(machine);
     console.set_cursor(1, 1);
