@@ -205,7 +205,7 @@ constexpr std::string_view kGarbage[] = {
     "\xc0\xaf\xe0\x80\xaf\xed\xa0\x80",          // overlong and surrogate encodings
     "\xe2\x94",                                  // a character cut short
     "\x1b[<35;4294967296;99999999999999M",       // motion far beyond the screen
-    "\x1b[<0;99999;99999M\x1b[<0;99999;99999m",  // a click there: the last cell
+    "\x1b[<0;99999;99999M\x1b[<0;99999;99999m",  // a click there: presses nothing
     "\x1b[M\xff\xff\xff",                        // X10 report at its largest
     "\x1b[<0;;M\x1b[<;1;1M\x1b[<1;2;3;4;5M",     // SGR reports with fields missing or extra
     "\x1b[1;",                                   // cut off, then the next sequence starts
@@ -229,18 +229,15 @@ TEST_P(SpineTest, TerminalGarbageIsConsumedAndTheEditorPaintsOn) {
     session.write_raw("\x1b[" + std::string(5000, '9') + "~");  // overlong
     session.write_raw("\x1b[" + std::string(5000, ';') + "A");
 
-    // The pointer was driven to the last cell, which the click there painted.
+    // The pointer was driven to the last cell; the click beyond the screen painted nothing.
     ASSERT_TRUE(session.wait_for_text(6, 62, " X: 80 ")) << session.screen_dump();
     ASSERT_TRUE(session.wait_for_text(6, 69, "/ Y: 17 ")) << session.screen_dump();
     session.click(12, 20, terminal_button::kLeft);
     ASSERT_TRUE(park_pointer(session, 20, 60, 12)) << session.screen_dump();
     EXPECT_TRUE(session.running());
     EXPECT_TRUE(cell_has(session, 12, 20, U'█', kWhite, kBlack));
-    EXPECT_TRUE(cell_has(session, 25, 80, U'█', kWhite, kBlack));
     for (int row = kFirstEditRow; row <= 25; ++row) {
-        const std::string expected = row == 12   ? std::string(19, ' ') + "█"
-                                     : row == 25 ? std::string(79, ' ') + "█"
-                                                 : "";
+        const std::string expected = row == 12 ? std::string(19, ' ') + "█" : "";
         EXPECT_EQ(session.row_text(row), expected) << "row " << row;
     }
     for (int row = 1; row <= 8; ++row) {

@@ -157,6 +157,23 @@ TEST_F(TerminalHostTest, ATooSmallTerminalAsksToBeEnlargedAndThePictureComesBack
     EXPECT_TRUE(shows_editor(session)) << session.screen_dump();
 }
 
+TEST_F(TerminalHostTest, ClicksBeyondTheScreenOfALargerTerminalPaintNothing) {
+    SessionOptions options = glyphora_options(directory.path());
+    options.rows = 30;
+    options.columns = 100;
+    TerminalSession session(std::move(options));
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    session.click(28, 90, terminal_button::kLeft);
+    session.click(12, 95, terminal_button::kLeft);
+    session.click(29, 40, terminal_button::kLeft);
+    session.click(kFirstEditRow + 2, 6, terminal_button::kLeft);  // inside, to know all arrived
+    ASSERT_TRUE(session.wait_until([&] { return session.glyph(kFirstEditRow + 2, 6) == U'█'; }))
+        << session.screen_dump();
+    EXPECT_EQ(session.glyph(25, 80), U' ');
+    EXPECT_EQ(session.glyph(12, 80), U' ');
+    EXPECT_EQ(session.glyph(25, 40), U' ');
+}
+
 TEST_F(TerminalHostTest, GarbageFromTheTerminalNeitherCrashesNorReachesTheScreen) {
     auto session = start(false);
     ASSERT_TRUE(open_editor(session)) << session.screen_dump();

@@ -123,7 +123,10 @@ void TerminalHost::take_events(std::deque<InputEvent>& queue) {
 }
 
 void TerminalHost::decoded(std::deque<InputEvent>& events) {
-    for (InputEvent& event : events) pending_.push(std::move(event));
+    for (InputEvent& event : events) {
+        if (auto* report = std::get_if<MouseEvent>(&event)) *report = off_screen_.confine(*report);
+        pending_.push(std::move(event));
+    }
     events.clear();
 }
 

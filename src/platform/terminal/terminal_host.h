@@ -9,6 +9,7 @@
 #include "core/display_memory.h"
 #include "core/host.h"
 #include "platform/terminal/input_decoder.h"
+#include "platform/terminal/off_screen_reports.h"
 #include "platform/terminal/pending_input.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/signal_relay.h"
@@ -71,6 +72,7 @@ class TerminalHost : public Host {
     InputDecoder decoder_;
     Renderer renderer_;
     TerminalSize size_;
+    OffScreenReports off_screen_;
     PendingInput pending_;
     std::optional<MouseEvent> unseen_mouse_;
     std::vector<int> deferred_signals_;  // came while output drained
