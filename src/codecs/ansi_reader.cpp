@@ -45,7 +45,7 @@ struct Cursor {
 class AnsiInterpreter {
   public:
     AnsiInterpreter(DecodedPicture& picture, int width)
-        : picture_(picture), cells_(picture.memory.bytes()), width_(std::max(width, 1)) {}
+        : cells_(picture.memory.bytes()), width_(std::max(width, 1)) {}
 
     void run(std::span<const std::uint8_t> bytes);
     int columns_drawn() const { return columns_drawn_; }
@@ -59,7 +59,6 @@ class AnsiInterpreter {
     void erase(int x_first, int x_end, int row);
     void erase_display(int mode);
 
-    DecodedPicture& picture_;
     std::span<std::uint8_t, kDisplayBytes> cells_;
     int width_;
     Cursor cursor_;
