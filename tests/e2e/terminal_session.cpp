@@ -191,9 +191,28 @@ void TerminalSession::on_output(const char* bytes, size_t length, void* user) {
     static_cast<TerminalSession*>(user)->answers_.append(bytes, length);
 }
 
+namespace {
+
+// How many bytes at the end of `bytes` begin a UTF-8 character that is not complete yet.
+std::size_t incomplete_utf8_tail(std::string_view bytes) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void TerminalSession::feed(std::string_view bytes) {
     output_.append(bytes);
-    vterm_input_write(terminal_.get(), bytes.data(), bytes.size());
+    // This libvterm does not keep a character split between two writes: hold its start back.
+    unfed_.append(bytes);
+    const std::size_t complete = unfed_.size() - incomplete_utf8_tail(unfed_);
+    vterm_input_write(terminal_.get(), unfed_.data(), complete);
+    unfed_.erase(0, complete);
 }
 
 bool TerminalSession::read_available() {

@@ -148,6 +148,7 @@ class TerminalSession {
     bool cursor_visible_ = true;
     int mouse_mode_ = VTERM_PROP_MOUSE_NONE;
     std::string output_;
+    std::string unfed_;    // the start of a character whose rest has not been read yet
     std::string answers_;  // what the emulator sends back, written after each feed
     bool answers_queries_ = true;
 };
