@@ -96,6 +96,7 @@ int run(long total_events) {
     std::mt19937 random(2026);
     std::vector<double> responses;
     ProcessCounters warm{};
+    std::vector<long> resident_by_tenth;  // kB after each tenth of the run
     long sent = 0;
     int probe_column = 1;
     const auto began = Clock::now();
@@ -117,7 +118,10 @@ int run(long total_events) {
             return 1;
         }
         responses.push_back(in_milliseconds(Clock::now() - written));
-        if (warm.resident_kb == 0 && sent >= total_events / 10) warm = read_counters(session.pid());
+        if (sent >= total_events / 10 * static_cast<long>(resident_by_tenth.size() + 1)) {
+            resident_by_tenth.push_back(read_counters(session.pid()).resident_kb);
+            if (warm.resident_kb == 0) warm = read_counters(session.pid());
+        }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
     const ProcessCounters end = read_counters(session.pid());
@@ -139,6 +143,9 @@ int run(long total_events) {
     std::printf("response per batch of %d    median %.2f ms, 99th %.2f ms, slowest %.2f ms\n",
                 kBatchEvents, responses[responses.size() / 2],
                 responses[responses.size() * 99 / 100], responses.back());
+    std::printf("resident memory by tenths   ");
+    for (const long kb : resident_by_tenth) std::printf(" %ld", kb);
+    std::printf(" kB\n");
     const auto slow = std::count_if(responses.begin(), responses.end(),
                                     [](double ms) { return ms > kSlowResponseMs; });
     std::printf("responses over %.0f ms         %ld of %zu\n", kSlowResponseMs,
