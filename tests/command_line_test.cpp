@@ -20,6 +20,7 @@
 #include "export_pictures.h"
 #include "support/picture_files.h"
 #include "support/temporary_directory.h"
+#include "support/unprivileged.h"
 
 namespace glyphora {
 namespace {
@@ -243,26 +244,28 @@ TEST_F(CommandLineTest, FailedFilesExitOneNamingFileAndReason) {
 }
 
 TEST_F(CommandLineTest, AReadOnlyDirectoryKeepsThePreviousFileAndGetsNothingElse) {
-    if (geteuid() == 0) GTEST_SKIP() << "root is never refused by file permissions";
     const std::string input = banner_file();
     const auto target = directory_.path() / "ro";
     std::filesystem::create_directory(target);
     testing::write_bytes(target / "old.ans", "previous");
     ::chmod(target.c_str(), 0555);
-    const auto outcome = run({"convert", input, (target / "old.ans").string()});
+    testing::run_unprivileged(directory_.path(), [&] {
+        const auto outcome = run({"convert", input, (target / "old.ans").string()});
+        EXPECT_EQ(outcome.status, kExitFailedFile);
+        EXPECT_EQ(testing::text_of(file_bytes(target / "old.ans")), "previous");
+        EXPECT_EQ(names_in(target), std::vector<std::string>{"old.ans"});
+    });
     ::chmod(target.c_str(), 0755);
-    EXPECT_EQ(outcome.status, kExitFailedFile);
-    EXPECT_EQ(testing::text_of(file_bytes(target / "old.ans")), "previous");
-    EXPECT_EQ(names_in(target), std::vector<std::string>{"old.ans"});
 }
 
 TEST_F(CommandLineTest, AnUnreadableFileIsRefused) {
-    if (geteuid() == 0) GTEST_SKIP() << "root is never refused by file permissions";
     testing::write_bytes(path("locked.ans"), "art");
     ::chmod(path("locked.ans").c_str(), 0);
-    const auto outcome = run({"convert", path("locked.ans"), path("x.bin")});
-    EXPECT_EQ(outcome.status, kExitFailedFile);
-    EXPECT_EQ(outcome.err, "glyphora: " + path("locked.ans") + ": Permission denied\n");
+    testing::run_unprivileged(directory_.path(), [&] {
+        const auto outcome = run({"convert", path("locked.ans"), path("x.bin")});
+        EXPECT_EQ(outcome.status, kExitFailedFile);
+        EXPECT_EQ(outcome.err, "glyphora: " + path("locked.ans") + ": Permission denied\n");
+    });
 }
 
 TEST_F(CommandLineTest, TheEditorsFileIsReadOrItsFailureReported) {
