@@ -2,6 +2,7 @@
 // small strokes, and the rescue file's writes: the emergency write, the autosave on the
 // editor's thread and the crash handler's write.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <filesystem>
 
@@ -51,10 +52,12 @@ void record_a_stroke(benchmark::State& state) {
 }
 BENCHMARK(record_a_stroke)->Unit(benchmark::kMicrosecond);
 
-// 10,000 strokes of 20 cells each: the history's bytes.
+// 10,000 strokes of 20 cells each: the history's bytes as it counts them, and as the heap does.
 void history_of_ten_thousand_strokes(benchmark::State& state) {
     std::size_t bytes = 0;
+    std::size_t heap = 0;
     for (auto _ : state) {
+        const std::size_t heap_before = mallinfo2().uordblks;
         UndoHistory history;
         PictureBytes picture = numbered_picture(0);
         history.reset(picture);
@@ -64,8 +67,10 @@ void history_of_ten_thousand_strokes(benchmark::State& state) {
             history.record(picture);
         }
         bytes = history.bytes_used();
+        heap = mallinfo2().uordblks - heap_before;
     }
     state.counters["history_MB"] = static_cast<double>(bytes) / (1 << 20);
+    state.counters["heap_MB"] = static_cast<double>(heap) / (1 << 20);
 }
 BENCHMARK(history_of_ten_thousand_strokes)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -43,8 +43,11 @@ class UndoHistory {
     };
     using Step = std::vector<Change>;
 
+    // What a step takes from the heap: its vector in the deque and its own block, with the
+    // allocator's overhead and rounding (a small block takes at least 32 bytes).
+    static constexpr std::size_t kBlockOverhead = 32;
     static std::size_t cost(const Step& step) {
-        return sizeof(Step) + step.size() * sizeof(Change);
+        return sizeof(Step) + kBlockOverhead + step.size() * sizeof(Change);
     }
     void drop_redo();
     void keep_within_budget();
