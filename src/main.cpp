@@ -73,12 +73,12 @@ std::filesystem::path title_directory(const std::filesystem::path& program,
 void fault(int) {
     // An unmapped address that is not null, so the sanitizers let the store fault.
     volatile std::uintptr_t nowhere = 64;
-    *reinterpret_cast<volatile int*>(nowhere) = 1;
+    *reinterpret_cast<volatile int*>(nowhere) = 1;  // NOLINT(performance-no-int-to-ptr)
 }
 #endif
 
 int run(const std::filesystem::path& directory,
-        std::optional<glyphora::PictureBytes> opening_picture) {
+        const std::optional<glyphora::PictureBytes>& opening_picture) {
 #ifdef GLYPHORA_TEST_CRASH
     std::signal(SIGUSR1, fault);
 #endif
@@ -92,7 +92,7 @@ int run(const std::filesystem::path& directory,
     glyphora::Machine machine(host, std::move(files), program_directory(), rescues);
     host.set_rescue(&machine.rescue);
     glyphora::Editor editor(machine);
-    editor.opening_picture = std::move(opening_picture);
+    editor.opening_picture = opening_picture;
     machine.program_directory = title_directory(machine.program_directory, editor.title_file_name);
     try {
         glyphora::run_program(editor);
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
             std::copy_n(store.begin() + glyphora::kPictureStoreOffset, glyphora::kPictureStoreBytes,
                         opening_picture->begin());
         }
-        const int status = run(*directory, std::move(opening_picture));
+        const int status = run(*directory, opening_picture);
         if (status != 0) explain_refusal();
         return status;
     } catch (const std::exception& error) {

@@ -29,8 +29,8 @@ enum class Panel { kStays, kLeaves };
 }  // namespace
 
 struct Hotkey {
-    int key;  // a lower-case letter (either case is typed) or a control character
     void (*command)(Editor&);
+    int key;  // a lower-case letter (either case is typed) or a control character
     Pointer pointer;
     Loops loops;
     Panel panel;  // whether the panel loop ends after it
@@ -39,18 +39,18 @@ struct Hotkey {
 namespace {
 
 constexpr Hotkey kHotkeys[] = {
-    {'t', text_typing_mode, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
-    {'x', copy_area, Pointer::kHiddenAround, Loops::kEditOnly, Panel::kStays},
-    {'c', confirm_clear, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
-    {'g', show_greetings, Pointer::kLeftToCommand, Loops::kBoth, Panel::kStays},
-    {'h', show_hotkey_list, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
-    {'d', shell_to_dos, Pointer::kHiddenAround, Loops::kBoth, Panel::kLeaves},
-    {'q', confirm_quit, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
-    {'b', toggle_blink, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
-    {'l', load_dialog, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
-    {'s', save_dialog, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
-    {kCtrlZ, undo_action, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
-    {kCtrlY, redo_action, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
+    {text_typing_mode, 't', Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
+    {copy_area, 'x', Pointer::kHiddenAround, Loops::kEditOnly, Panel::kStays},
+    {confirm_clear, 'c', Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
+    {show_greetings, 'g', Pointer::kLeftToCommand, Loops::kBoth, Panel::kStays},
+    {show_hotkey_list, 'h', Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
+    {shell_to_dos, 'd', Pointer::kHiddenAround, Loops::kBoth, Panel::kLeaves},
+    {confirm_quit, 'q', Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
+    {toggle_blink, 'b', Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
+    {load_dialog, 'l', Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
+    {save_dialog, 's', Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
+    {undo_action, kCtrlZ, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
+    {redo_action, kCtrlY, Pointer::kHiddenAround, Loops::kBoth, Panel::kStays},
 };
 
 }  // namespace

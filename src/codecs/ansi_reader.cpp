@@ -133,10 +133,8 @@ std::size_t AnsiInterpreter::sequence(std::span<const std::uint8_t> bytes, std::
         } else if (byte == ';') {
             ++count;
             digits = false;
-        } else if (byte >= 0x3C && byte <= 0x3F) {
-            private_sequence = true;  // "<=>?": not an ANSI.SYS sequence
-        } else if (byte >= 0x20 && byte <= 0x2F) {
-            private_sequence = true;  // intermediate bytes
+        } else if ((byte >= 0x3C && byte <= 0x3F) || (byte >= 0x20 && byte <= 0x2F)) {
+            private_sequence = true;  // "<=>?" or intermediate bytes: not an ANSI.SYS sequence
         } else if (byte >= 0x40 && byte <= 0x7E) {
             if (digits || count > 0) ++count;
             if (!private_sequence)

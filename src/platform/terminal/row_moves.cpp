@@ -54,11 +54,11 @@ class MoveSearch {
 
   private:
     std::span<const CellLook> shown_row(int row) const {
-        return shown_.cells.subspan(static_cast<std::size_t>(row * shown_.columns),
+        return shown_.cells.subspan(static_cast<std::size_t>(row) * shown_.columns,
                                     static_cast<std::size_t>(shown_.columns));
     }
     std::span<const CellLook> wanted_row(int row) const {
-        return wanted_.subspan(static_cast<std::size_t>(row * shown_.columns),
+        return wanted_.subspan(static_cast<std::size_t>(row) * shown_.columns,
                                static_cast<std::size_t>(shown_.columns));
     }
 
@@ -119,7 +119,7 @@ std::optional<RowMove> best_row_move(const ScreenLooks& shown, std::span<const C
 
 void apply_row_move(const RowMove& move, ScreenLooks& shown) {
     const auto row_start = [&](int row) {
-        return shown.cells.begin() + static_cast<std::ptrdiff_t>(row * shown.columns);
+        return shown.cells.begin() + static_cast<std::ptrdiff_t>(row) * shown.columns;
     };
     const int shift = std::abs(move.lines);
     if (move.lines > 0) {
