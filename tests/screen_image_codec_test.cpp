@@ -57,6 +57,7 @@ TEST(ScreenImageCodec, DecodingCopiesWhatTheImageHoldsAndWhatFits) {
         {"empty image", 0, 0, 0, true, 0},
         {"runs past the end of memory", 24000, 24000, 16000, true, 16000},
         {"longest length at the end", 0xFFFF, 0xFFFF, kDisplayBytes - 1, true, 1},
+        {"starting before memory", 100, 100, -40, true, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

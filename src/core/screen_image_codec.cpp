@@ -75,7 +75,9 @@ bool decode_screen_image(std::span<const std::uint8_t> image, DisplayMemory& mem
     const auto data = image.subspan(kScreenImageHeaderBytes);
     const int held = static_cast<int>(std::min<std::size_t>(data.size(), header->length));
     const auto fits = inside_memory(destination, held);
-    std::copy_n(data.begin(), fits.length, memory.bytes().begin() + fits.first);
+    // Bytes that would land before the start of memory are skipped, not shifted.
+    std::copy_n(data.begin() + (fits.first - destination), fits.length,
+                memory.bytes().begin() + fits.first);
     return data.size() >= static_cast<std::size_t>(header->length);
 }
 
