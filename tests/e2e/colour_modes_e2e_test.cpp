@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/cp437.h"
+#include "core/screen_image_codec.h"
 #include "e2e/glyphora_screen.h"
 #include "e2e/terminal_session.h"
 #include "platform/terminal/palette_sequences.h"
@@ -105,6 +107,57 @@ TEST_P(ColourModeTest, PageKeysOverAPaintedPictureShowTheRightCells) {
         ASSERT_TRUE(park_pointer(session, column++, top + kPointerRow - kFirstEditRow))
             << session.screen_dump();
         ASSERT_TRUE(window_shows(session, top, kWindowRows)) << session.screen_dump();
+    }
+}
+
+// A full picture (every cell of the 150 lines different) opened from a file, paged through.
+TEST_P(ColourModeTest, PageKeysOverAFullPictureFromAFileShowEveryCell) {
+    const auto character = [](int line, int column) { return 33 + (line * 7 + column) % 200; };
+    const auto attribute = [](int line, int column) { return (line * 5 + column * 3) % 128; };
+    DisplayMemory picture;
+    for (int line = 1; line <= kPictureLines; ++line)
+        for (int column = 1; column <= 80; ++column)
+            picture.put_cell(column - 1, line + 49, character(line, column),
+                             attribute(line, column));
+    const auto file = directory.path() / "FULL.BAN";
+    const FileBytes image =
+        encode_screen_image(picture, kColourSegment, kPictureStoreOffset, kPictureStoreBytes);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+
+    SessionOptions options = forced(directory.path(), GetParam());
+    options.arguments = {file.string()};
+    TerminalSession session(options);
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    const auto window_matches = [&](int top) -> ::testing::AssertionResult {
+        for (int row = kFirstEditRow; row < kFirstEditRow + kWindowRows; ++row) {
+            const int line = top + row - kFirstEditRow;
+            for (int column = 1; column <= 80; ++column) {
+                if (row == kPointerRow) continue;  // the pointer's row moves with each check
+                const int attr = attribute(line, column);
+                if (session.glyph(row, column) !=
+                        cp437_to_unicode(static_cast<std::uint8_t>(character(line, column))) ||
+                    !shows(session.foreground(row, column), attr & 15) ||
+                    !shows(session.background(row, column), attr >> 4))
+                    return ::testing::AssertionFailure()
+                           << "line " << line << " column " << column << " at row " << row;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
+    int top = 1;
+    int column = 1;
+    ASSERT_TRUE(park_pointer(session, column, top + kPointerRow - kFirstEditRow));
+    ASSERT_TRUE(window_matches(top)) << session.screen_dump();
+    for (int step = 0; step < 40; ++step) {
+        const bool down = step % 8 != 7;
+        session.press_key(down ? VTERM_KEY_PAGEDOWN : VTERM_KEY_PAGEUP);
+        top += down ? 1 : -1;
+        column = column % 79 + 1;
+        ASSERT_TRUE(park_pointer(session, column, top + kPointerRow - kFirstEditRow))
+            << session.screen_dump();
+        ASSERT_TRUE(window_matches(top)) << "after step " << step << "\n" << session.screen_dump();
     }
 }
 
