@@ -10,25 +10,13 @@
 #include <random>
 #include <utility>
 
+#include "core/descriptor.h"
+
 namespace glyphora {
 
 namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
-
-class Descriptor {
-  public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    int get() const { return descriptor_; }
-
-  private:
-    int descriptor_;
-};
 
 [[noreturn]] void fail(const std::string& path, int error_number) {
     throw FileError(path, std::strerror(error_number));

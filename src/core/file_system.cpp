@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "core/descriptor.h"
 #include "core/dos_directory.h"
 #include "core/dos_path.h"
 #include "core/failure.h"
@@ -24,21 +25,6 @@ namespace glyphora {
 namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
-
-class Descriptor {
-  public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    int get() const { return descriptor_; }
-    int release() { return std::exchange(descriptor_, -1); }
-
-  private:
-    int descriptor_;
-};
 
 // Whether another open file description holds a lock on the file that conflicts with a
 // lock of `type` (F_RDLCK to read, F_WRLCK to replace or delete).
