@@ -7,8 +7,8 @@
 #include "codecs/terminal_art.h"
 #include "core/attribute.h"
 #include "core/cp437.h"
-#include "core/palette.h"
 #include "export_pictures.h"
+#include "support/colour_oracle.h"
 
 #ifdef GLYPHORA_HAVE_VTERM
 #include <vterm.h>
@@ -47,9 +47,9 @@ class Emulator {
     VTermScreen* screen_;
 };
 
-// The display colour of an indexed terminal colour.
+// The display colour of an indexed terminal colour, by the tests' own table.
 int display_colour(const VTermColor& colour) {
-    return ansi_colour_number(colour.indexed.idx & 7) | (colour.indexed.idx & 8);
+    return testing::kAnsiIndex[colour.indexed.idx & 15];
 }
 
 std::string where(int row, int x) {
@@ -132,12 +132,11 @@ TEST(ShowInVTerm, GlyphsAndColoursOfEveryCell) {
                     EXPECT_EQ(display_colour(cell.bg), background) << where(row, x);
                 } else {
                     ASSERT_TRUE(VTERM_COLOR_IS_RGB(&cell.fg)) << where(row, x);
-                    const Rgb foreground = kPalette[attribute.foreground()];
-                    const Rgb shown{cell.fg.rgb.red, cell.fg.rgb.green, cell.fg.rgb.blue};
-                    EXPECT_EQ(shown, foreground) << where(row, x);
-                    const Rgb shown_background{cell.bg.rgb.red, cell.bg.rgb.green,
-                                               cell.bg.rgb.blue};
-                    EXPECT_EQ(shown_background, kPalette[background]) << where(row, x);
+                    const testing::Rgb shown{cell.fg.rgb.red, cell.fg.rgb.green, cell.fg.rgb.blue};
+                    EXPECT_EQ(shown, testing::kCgaPalette[attribute.foreground()]) << where(row, x);
+                    const testing::Rgb shown_background{cell.bg.rgb.red, cell.bg.rgb.green,
+                                                        cell.bg.rgb.blue};
+                    EXPECT_EQ(shown_background, testing::kCgaPalette[background]) << where(row, x);
                 }
             }
         }
