@@ -140,6 +140,9 @@ int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment
                          "the " + std::string(info_of(*format).name) + " format cannot be written");
     if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText)
         return bad_usage(err, "--sauce is for ans and bin output");
+    // Writing over the input would lose what the picture cannot hold (lines, columns, SAUCE).
+    if (is_same_file(input, output))
+        throw FileError(output, "Is the input file; convert never writes over its input");
     const DecodedPicture picture = read_picture_file(input, line.from);
     report_warnings(err, input, picture);
     FileBytes bytes;

@@ -87,6 +87,7 @@ TEST(QuotedNames, TheCommandLineShowsControlsInNamesAsEscapes) {
         {{"info", tall}, 0, shown + ".txt: UTF-8 text, 1 x 201"},
         {{"info", missing}, 1, shown + "gone.ans: No such file or directory"},
         {{"convert", tall, hostile + ".ans"}, 0, shown + ".txt: cut"},
+        {{"convert", tall, tall}, 1, shown + ".txt: Is the input file"},
         {{"convert", tall, hostile + ".gif"}, 2, shown + ".gif: unknown format"},
         {{"convert", missing, "out.ans"}, 1, shown + "gone.ans: No such file"},
         {{"show", tall}, 0, shown + ".txt: cut to 80 x 150"},
@@ -108,6 +109,7 @@ TEST(QuotedNames, TheCommandLineShowsControlsInNamesAsEscapes) {
         EXPECT_NE((finished.out + finished.err).find(c.shown), std::string::npos)
             << finished.out << finished.err;
     }
+    EXPECT_EQ(read_text(directory.path() / tall), std::string(200, '\n') + "x\n");
 }
 
 // The picture opened from such a name, rescued from such a directory by a crash and by a
