@@ -68,6 +68,15 @@ TEST(TerminalReplies, ReadsWhatEachTerminalAnswers) {
         {"nothing at all", "", {}, false},
         {"mode 2026 permanently unknown", "\x1b[?2026;0$y\x1b[?1c", {}, true},
         {"string cancelled", "\x1b]4;1;rgb\x18\x1b[?1c", {}, true},
+        {"rxvt-unicode: a palette answer ended by a bare ESC before the fence",
+         "\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[?1;2c",
+         {false, false, true},
+         true},
+        {"a bare ESC that ends the input ends the answer",
+         "\x1b]4;1;rgb:cd/00/00\x1b",
+         {false, false, true},
+         false},
+        {"an answer cut short by the fence is none", "\x1b]4;1;rgb:cd\x1b[?1c", {}, true},
     };
     for (const auto& c : cases) {
         const Read read = read_replies(c.bytes);
@@ -90,6 +99,7 @@ TEST(TerminalReplies, HandsOnEverythingThatIsNoAnswer) {
         {"a sequence left open", "\x1b[1;5", "\x1b[1;5"},
         {"a string left open stays one", "\x1b]4;1;rgb:", "\x1b]4;1;rgb:"},
         {"a string cut short by a key", "\x1bP1+r5\x1b[A", "\x1b[A"},
+        {"a key after a bare-ESC answer", "\x1b]4;1;rgb:cd/00/00\x1b\x1b[A", "\x1b[A"},
         {"an absurdly long sequence", "\x1b[" + std::string(1000, '1') + "~z",
          "\x1b[" + std::string(1000, '1') + "~z"},
     };

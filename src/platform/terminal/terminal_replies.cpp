@@ -1,11 +1,14 @@
 #include "platform/terminal/terminal_replies.h"
 
+#include <cstdint>
+
+#include "platform/terminal/control_string_end.h"
+
 namespace glyphora {
 
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr char kBel = '\x07';
 
 bool is_final(char byte) {
     return byte >= 0x40 && byte <= 0x7E;
@@ -36,9 +39,19 @@ void TerminalReplies::feed(std::string_view bytes, std::string& other) {
     for (char byte : bytes) feed_byte(byte, other);
 }
 
+void TerminalReplies::start_escape() {
+    sequence_.assign(1, kEsc);
+    overflow_ = false;
+    state_ = State::kEscape;
+}
+
 std::string TerminalReplies::take_unfinished() {
     std::string unfinished;
-    if (state_ != State::kGround) unfinished.swap(sequence_);
+    if (state_ == State::kStringEscape) {
+        finish_string();  // ended by a bare ESC
+    } else if (state_ != State::kGround) {
+        unfinished.swap(sequence_);
+    }
     state_ = State::kGround;
     overflow_ = false;
     return unfinished;
@@ -48,9 +61,7 @@ void TerminalReplies::feed_byte(char byte, std::string& other) {
     switch (state_) {
         case State::kGround:
             if (byte == kEsc) {
-                sequence_.assign(1, kEsc);
-                overflow_ = false;
-                state_ = State::kEscape;
+                start_escape();
             } else {
                 other.push_back(byte);
             }
@@ -90,26 +101,31 @@ void TerminalReplies::feed_byte(char byte, std::string& other) {
             }
             return;
         case State::kString:
-            if (byte == kBel) {
-                finish_string();
-            } else if (byte == kEsc) {
-                state_ = State::kStringEscape;
-            } else if (byte == '\x18' || byte == '\x1a') {
-                state_ = State::kGround;  // cancelled
-            } else if (sequence_.size() < kLongestReply) {
-                sequence_.push_back(byte);
-            } else {
-                overflow_ = true;
-            }
-            return;
         case State::kStringEscape:
-            if (byte == '\\') {
-                finish_string();
-            } else {  // a new sequence cuts the string short
-                sequence_.assign(1, kEsc);
-                overflow_ = false;
-                state_ = State::kEscape;
-                feed_byte(byte, other);
+            switch (control_string_step(state_ == State::kStringEscape,
+                                        static_cast<std::uint8_t>(byte))) {
+                case ControlStringStep::kText:
+                    if (sequence_.size() < kLongestReply) {
+                        sequence_.push_back(byte);
+                    } else {
+                        overflow_ = true;
+                    }
+                    return;
+                case ControlStringStep::kHeld:
+                    state_ = State::kStringEscape;
+                    return;
+                case ControlStringStep::kEnded:
+                    return finish_string();
+                case ControlStringStep::kCancelled:
+                    state_ = State::kGround;
+                    return;
+                case ControlStringStep::kEndedThenEscape:
+                    finish_string();
+                    start_escape();
+                    return;
+                case ControlStringStep::kCutBySequence:
+                    start_escape();
+                    return feed_byte(byte, other);
             }
             return;
     }

@@ -47,6 +47,7 @@ class TerminalReplies {
     static constexpr std::size_t kLongestReply = 256;
 
     void feed_byte(char byte, std::string& other);
+    void start_escape();
     void finish_csi(std::string& other);
     void finish_string();
 
