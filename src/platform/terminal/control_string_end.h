@@ -7,8 +7,8 @@ namespace glyphora {
 // Where a control string (DCS or OSC, as terminals send their answers) ends, for the two
 // parsers of what the terminal sends. After its introducer every byte is one step:
 enum class ControlStringStep {
-    kText,  // part of the string
-    kHeld,  // an ESC: the string's end or the start of a new sequence, told by the next byte
+    kText,       // part of the string
+    kHeld,       // an ESC: the string's end or the start of a new sequence, told by the next byte
     kEnded,      // the string is over with this byte: ST (ESC \\) or BEL
     kCancelled,  // CAN or SUB: the string is dropped
     // The held ESC ended the string and this ESC begins a new sequence: rxvt-unicode ends its

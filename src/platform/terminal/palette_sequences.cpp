@@ -8,15 +8,22 @@
 namespace glyphora {
 
 std::string palette_setting() {
-    std::string out = "\x1b]4";
+    std::string out;
     for (int colour = 0; colour < 16; ++colour) {
         const Rgb& rgb = kPalette[static_cast<std::size_t>(colour)];
-        char pair[32];
-        std::snprintf(pair, sizeof pair, ";%d;rgb:%02x/%02x/%02x",
-                      (colour & 8) + ansi_colour_number(colour & 7), rgb.red, rgb.green, rgb.blue);
-        out += pair;
+        char sequence[40];
+        std::snprintf(sequence, sizeof sequence, "\x1b]4;%d;rgb:%02x/%02x/%02x\x1b\\",
+                      ansi_palette_index(colour), rgb.red, rgb.green, rgb.blue);
+        out += sequence;
     }
-    out += "\x1b\\";
+    return out;
+}
+
+std::string palette_questions() {
+    std::string out;
+    for (int number = 0; number < 16; ++number)
+        out += "\x1b]4;" + std::to_string(number) + ";?\x1b\\";
+    out += "\x1b[c";
     return out;
 }
 

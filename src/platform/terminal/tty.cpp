@@ -63,6 +63,14 @@ void Tty::use_display_palette() {
     write(palette_setting());
 }
 
+void Tty::give_palette_back() {
+    if (!display_palette_) return;
+    display_palette_ = false;
+    if (!saved_) return;
+    arm_emergency_restore(writer_fd_, *saved_, leave_bytes());
+    write(kPaletteRestore);
+}
+
 std::string Tty::enter_bytes() const {
     std::string bytes(kEnterModes);
     if (display_palette_) bytes += palette_setting();

@@ -36,6 +36,8 @@ class Tty {
     // Sets the terminal's palette to the display's colours now and on every enter; every leave,
     // the crash path included, gives the terminal its own palette back.
     void use_display_palette();
+    // The terminal's own palette back now, and no more setting it.
+    void give_palette_back();
 
     bool active() const { return saved_.has_value(); }
     TerminalSize size() const;
