@@ -115,6 +115,11 @@ TerminalSession::TerminalSession(SessionOptions options)
     screen_ = vterm_obtain_screen(terminal_.get());
     screen_callbacks_.settermprop = &TerminalSession::on_settermprop;
     vterm_screen_set_callbacks(screen_, &screen_callbacks_, this);
+    if (options.palette) {
+        palette_.emplace(*options.palette);
+        fallbacks_.osc = &TerminalSession::on_osc;
+        vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
+    }
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
     spawn(options);
@@ -189,6 +194,18 @@ int TerminalSession::on_settermprop(VTermProp prop, VTermValue* value, void* use
 
 void TerminalSession::on_output(const char* bytes, size_t length, void* user) {
     static_cast<TerminalSession*>(user)->answers_.append(bytes, length);
+}
+
+int TerminalSession::on_osc(const char* command, size_t length, void* user) {
+    auto& session = *static_cast<TerminalSession*>(user);
+    session.palette_->command(std::string_view(command, length), session.answers_);
+    return 1;
+}
+
+Rgb TerminalSession::seen(const CellColour& colour) const {
+    if (palette_ && colour.index && *colour.index >= 0 && *colour.index < 16)
+        return palette_->colour(*colour.index);
+    return colour.rgb;
 }
 
 namespace {
