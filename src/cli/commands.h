@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/utf8_locale.h"
 #include "codecs/decoded_picture.h"
 
 namespace glyphora {
@@ -19,6 +20,7 @@ struct CommandEnvironment {
     const char* colorterm = nullptr;  // COLORTERM
     std::string today;                // CCYYMMDD, the date of SAUCE records
     std::string_view build_version;
+    LocaleVariables locale;  // LC_ALL, LC_CTYPE, LANG
 };
 
 // Whether the arguments (after the program name) are for the command line rather than the

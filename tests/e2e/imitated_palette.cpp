@@ -85,7 +85,8 @@ void ImitatedPalette::reset(const std::vector<std::string_view>& fields) {
     for (std::size_t field = 1; field < fields.size(); ++field) {
         const auto index = number_of(fields[field]);
         if (index && *index < 16)
-            colours_[static_cast<std::size_t>(*index)] = kOwnColours[static_cast<std::size_t>(*index)];
+            colours_[static_cast<std::size_t>(*index)] =
+                kOwnColours[static_cast<std::size_t>(*index)];
     }
 }
 

@@ -19,8 +19,8 @@ struct PaletteManners {
     // Fields (';'-separated, the command's number the first) past this many are cut off, and a
     // palette setting left with half a pair is dropped whole, as alacritty does; 0: no limit.
     std::size_t most_fields = 0;
-    bool takes_bare_reset = true;     // OSC 104 alone
-    bool takes_named_reset = true;    // OSC 104 ; n ; ...
+    bool takes_bare_reset = true;   // OSC 104 alone
+    bool takes_named_reset = true;  // OSC 104 ; n ; ...
     std::string answer_end = "\x1b\\";
 
     // As the terminals of the trials behave.
@@ -63,7 +63,9 @@ class ImitatedPalette {
     void command(std::string_view text, std::string& answers);
 
     // What palette index `index` (0-15) shows now.
-    const testing::Rgb& colour(int index) const { return colours_[static_cast<std::size_t>(index)]; }
+    const testing::Rgb& colour(int index) const {
+        return colours_[static_cast<std::size_t>(index)];
+    }
     bool shows_own_colours() const { return colours_ == kOwnColours; }
     const PaletteManners& manners() const { return manners_; }
 

@@ -44,6 +44,21 @@ TEST_F(TerminalHostTest, TheTitleScreenComesInRawModeOnTheAlternateScreenWithMou
     EXPECT_NE(session.output().find("\033[?1006h"), std::string::npos);
 }
 
+// A terminal that is not UTF-8 would show every glyph as two or three characters: one line
+// says so and how to ask for UTF-8, before anything reaches the screen.
+TEST_F(TerminalHostTest, ALocaleThatIsNotUtf8IsRefusedBeforeTheScreenIsTouched) {
+    SessionOptions options = glyphora_options(directory.path());
+    options.environment = {{"LANG", "en_US.UTF-8"}, {"LC_ALL", "C"}};
+    TerminalSession session(std::move(options));
+    ASSERT_TRUE(session.wait_for_exit()) << session.screen_dump();
+    ASSERT_TRUE(WIFEXITED(*session.wait_status()));
+    EXPECT_EQ(WEXITSTATUS(*session.wait_status()), 1);
+    EXPECT_EQ(session.output(),
+              "glyphora: the editor needs a UTF-8 terminal, and LC_ALL=C is not UTF-8; start it in "
+              "one, for example with LC_ALL=C.UTF-8 glyphora\r\n");
+    EXPECT_TRUE(terminal_is_normal(session));
+}
+
 TEST_F(TerminalHostTest, QuittingLeavesTheFarewellOnTheNormalScreen) {
     auto session = start();
     ASSERT_TRUE(open_editor(session)) << session.screen_dump();
