@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <random>
 
 #include "core/console.h"
@@ -199,6 +200,55 @@ TEST(Renderer, AFrameThatChangesMostOfTheScreenStartsFromAClearedOne) {
     screen.write(10, 4, "A LINE MORE", 0x0E);
     EXPECT_EQ(renderer.render(screen.frame(), true).find("\x1b[2J"), std::string::npos)
         << "a small change clears nothing";
+}
+
+// A synchronized update costs 16 bytes: it is worth them where the terminal could show a frame
+// half done, never around a cell or two.
+TEST(Renderer, OnlyFramesThatMoveRowsClearOrAreLargeAreSynchronizedUpdates) {
+    constexpr std::string_view kBegin = "\x1b[?2026h";
+    constexpr std::string_view kEnd = "\x1b[?2026l";
+    TestScreen screen;
+    screen.fill(' ', 0x07);
+    Renderer renderer(ColourMode::kTrueColour, true);
+    ScreenModel model;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool wrapped;
+    } cases[] = {
+        {"the first frame", [] {}, true},
+        {"a painted cell and the pointer beside it",
+         [&] {
+             screen.put(10, 12, 219, 0x4E);
+             screen.pointer = CellPosition{12, 11};
+         },
+         false},
+        {"a word typed", [&] { screen.write(3, 4, "HELLO", 0x1F); }, false},
+        {"cells all over the screen, more than one write",
+         [&] {
+             for (int row = 0; row < 25; row += 2)
+                 for (int column = row % 4; column < 80; column += 4)
+                     screen.put(column, row, 'A' + row, (row * 16 + column) & 0x7F);
+         },
+         true},
+        {"rows scrolled up",
+         [&] {
+             std::copy(screen.cells.begin() + 9 * 160, screen.cells.end(),
+                       screen.cells.begin() + 8 * 160);
+             for (int column = 0; column < 80; ++column) screen.put(column, 24, 'x', 0x2A);
+         },
+         true},
+        {"most of the screen new", [&] { screen.fill(178, 0x5C); }, true},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        const std::string out = renderer.render(screen.frame(), true);
+        ASSERT_FALSE(out.empty()) << c.name;
+        EXPECT_EQ(out.starts_with(kBegin) && out.ends_with(kEnd), c.wrapped) << c.name;
+        EXPECT_EQ(out.find(kBegin, c.wrapped ? 1 : 0), std::string::npos) << c.name;
+        model.apply(out);
+        expect_shown(model, screen, true);
+    }
 }
 
 TEST(Renderer, ASmallTerminalShowsARequestUntilItGrows) {

@@ -108,7 +108,8 @@ TerminalSession::TerminalSession(SessionOptions options)
     : rows_(options.rows),
       columns_(options.columns),
       terminal_(vterm_new(options.rows, options.columns)),
-      answers_queries_(options.answers_queries) {
+      answers_queries_(options.answers_queries),
+      reports_synchronized_output_(options.reports_synchronized_output) {
     if (!terminal_) throw std::runtime_error("vterm_new failed");
     vterm_set_utf8(terminal_.get(), 1);
     vterm_output_set_callback(terminal_.get(), &TerminalSession::on_output, this);
@@ -271,6 +272,11 @@ void TerminalSession::send(std::string_view bytes) {
 void TerminalSession::send_answers() {
     std::string pending;
     pending.swap(answers_);
+    if (reports_synchronized_output_) {
+        constexpr std::string_view kUnknown = "\x1b[?2026;0$y";
+        if (const std::size_t at = pending.find(kUnknown); at != std::string::npos)
+            pending.replace(at, kUnknown.size(), "\x1b[?2026;2$y");
+    }
     send(answers_queries_ ? pending : without_answers(pending));
 }
 

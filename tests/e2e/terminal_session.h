@@ -56,6 +56,8 @@ struct SessionOptions {
     // The terminal's 16-colour palette as a real terminal keeps it, set and answered by OSC 4
     // and OSC 104; none: the emulator's, which takes and answers none of them.
     std::optional<PaletteManners> palette;
+    // Answers that synchronized updates (mode 2026) are taken, which this libvterm does not.
+    bool reports_synchronized_output = false;
 };
 
 // A program running in a pseudo-terminal, watched through a terminal emulator (libvterm).
@@ -161,6 +163,7 @@ class TerminalSession {
     std::string unfed_;    // the start of a character whose rest has not been read yet
     std::string answers_;  // what the emulator sends back, written after each feed
     bool answers_queries_ = true;
+    bool reports_synchronized_output_ = false;
 };
 
 // UTF-8 of one code point.

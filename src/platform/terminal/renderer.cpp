@@ -17,6 +17,10 @@ constexpr std::string_view kBeginFrame = "\x1b[?2026h";
 constexpr std::string_view kEndFrame = "\x1b[?2026l";
 constexpr int kMostMoves = 4;  // moves per frame; more would hardly pay
 constexpr int kFewestCellsForAMove = 8;
+// A frame up to this size reaches the terminal in one write and is drawn from one read (xterm
+// reads 4096 bytes at a time): it cannot be seen half done, and a synchronized update around it
+// would cost more than the frame.
+constexpr std::size_t kLargestUnwrapped = 1024;
 
 // The index of a cell on the 80 x 25 screen, -1 for none.
 int cell_index(const std::optional<CellPosition>& at) {
@@ -60,6 +64,7 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
         out += "\x1b[?25l";
         cursor_shown_ = false;
     }
+    bool whole_screen = !shadow_valid_;  // rows moved or the screen cleared
     if (!shadow_valid_) {
         out += "\x1b[0m";  // attributes set before are not known
         pen_.forget();
@@ -67,13 +72,18 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
     } else {
         // A move cannot save more cells than have changed.
         int changed = cells_changed(picture);
-        if (changed > kFewestCellsForAMove && move_rows(picture, out))
+        if (changed > kFewestCellsForAMove && move_rows(picture, out)) {
+            whole_screen = true;
             changed = cells_changed(picture);
-        if (changed > kCells / 2) clear(picture, out);
+        }
+        if (changed > kCells / 2) {
+            whole_screen = true;
+            clear(picture, out);
+        }
     }
     write_cells(picture, out);
     place_cursor(frame.cursor, out);
-    if (synchronized_ && !out.empty())
+    if (synchronized_ && (whole_screen || out.size() > kLargestUnwrapped))
         out = std::string(kBeginFrame) + out + std::string(kEndFrame);
     return out;
 }

@@ -27,8 +27,9 @@ class Renderer {
     explicit Renderer(ColourMode mode, bool synchronized = false)
         : mode_(mode), synchronized_(synchronized), pen_(mode, kColumns) {}
 
-    // How colours are sent, and whether each frame is wrapped as one synchronized update; the
-    // next frame redraws everything.
+    // How colours are sent, and whether the terminal takes synchronized updates: a frame that
+    // moves rows, clears the screen or is large is wrapped as one. The next frame redraws
+    // everything.
     void set_output(ColourMode mode, bool synchronized);
 
     // The terminal's size; the next frame redraws everything.
