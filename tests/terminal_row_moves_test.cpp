@@ -124,7 +124,11 @@ TEST(RowMoves, ABandMovedUpOrDownIsFoundWhereverItIs) {
         scroll_band(random, screen, c.top, c.bottom, c.lines);
         const std::string out = renderer.render(screen.frame(), true);
         const std::string expected = row_move_bytes({c.top, c.bottom, c.lines});
-        EXPECT_EQ(out.substr(0, expected.size()), expected) << c.top << "-" << c.bottom;
+        const std::size_t at = out.find(expected);
+        ASSERT_NE(at, std::string::npos) << c.top << "-" << c.bottom;
+        // Before it, at most the background the uncovered rows are filled with.
+        EXPECT_TRUE(at == 0 || (out.starts_with("\x1b[") && at == out.find('m') + 1))
+            << c.top << "-" << c.bottom;
     }
 }
 

@@ -28,13 +28,16 @@ void Pen::move_to(CellPosition at, std::string& out) {
 }
 
 void Pen::clear(int background, std::string& out) {
-    if (background != background_) {
-        std::string parameters;
-        append_background(parameters, mode_, background);
-        out += "\x1b[" + parameters + "m";
-        background_ = background;
-    }
+    set_background(background, out);
     out += "\x1b[2J";
+}
+
+void Pen::set_background(int background, std::string& out) {
+    if (background == background_) return;
+    std::string parameters;
+    append_background(parameters, mode_, background);
+    out += "\x1b[" + parameters + "m";
+    background_ = background;
 }
 
 void Pen::forget() {

@@ -47,6 +47,12 @@ class Pen {
     // Clears the whole screen to blanks in display colour `background` (0-7).
     void clear(int background, std::string& out);
 
+    // Makes display colour `background` (0-7) the one the terminal erases and scrolls in with.
+    void set_background(int background, std::string& out);
+
+    // The background set, -1 where it is not known.
+    int background() const { return background_; }
+
     // Where the cursor stands is not known any more (after a scroll region was set).
     void forget_cursor() { cursor_.reset(); }
 

@@ -94,15 +94,38 @@ bool Renderer::move_rows(const Picture& picture, std::string& out) {
     for (; moves < kMostMoves; ++moves) {
         const std::optional<RowMove> move = best_row_move(shown, picture);
         if (!move) break;
-        if (moves == 0 && columns_ > kColumns) {  // rows come in beside the screen too
-            out += "\x1b[0m";
-            pen_.forget();
+        CellLook uncovered = CellLook::unknown();
+        if (columns_ > kColumns) {
+            if (moves == 0) {  // rows come in beside the screen too
+                out += "\x1b[0m";
+                pen_.forget();
+            }
+        } else {
+            // The terminal fills the rows it uncovers with the background set, as it clears: the
+            // one most of their blanks want, so that those are drawn already.
+            const std::uint8_t background = uncovered_background(*move, picture);
+            pen_.set_background(background, out);
+            uncovered = CellLook{' ', CellLook::kAnyForeground, background};
         }
         out += row_move_bytes(*move);
-        apply_row_move(*move, shown);
+        apply_row_move(*move, shown, uncovered);
         pen_.forget_cursor();
     }
     return moves > 0;
+}
+
+std::uint8_t Renderer::uncovered_background(const RowMove& move, const Picture& picture) const {
+    const auto [first, last] = uncovered_rows(move);
+    std::array<int, 8> blanks{};
+    for (int index = first * kColumns; index < (last + 1) * kColumns; ++index) {
+        if (picture[index].character == ' ') ++blanks[picture[index].background & 7];
+    }
+    const int kept = pen_.background();  // a tie keeps the colour set, which costs nothing
+    int best = kept >= 0 && kept < 8 ? kept : 0;
+    for (int colour = 0; colour < 8; ++colour) {
+        if (blanks[colour] > blanks[best]) best = colour;
+    }
+    return static_cast<std::uint8_t>(best);
 }
 
 int Renderer::cells_changed(const Picture& picture) const {

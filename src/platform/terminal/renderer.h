@@ -52,6 +52,8 @@ class Renderer {
     void render_request(std::string& out);
     // Lets the terminal move rows that the new picture shows elsewhere; false if none moved.
     bool move_rows(const Picture& picture, std::string& out);
+    // The background most blanks of the rows `move` uncovers want.
+    std::uint8_t uncovered_background(const RowMove& move, const Picture& picture) const;
     int cells_changed(const Picture& picture) const;
     void clear(const Picture& picture, std::string& out);
     void write_cells(const Picture& picture, std::string& out);
