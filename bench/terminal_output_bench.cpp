@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/picture_file.h"
@@ -25,6 +27,7 @@ constexpr int kPanelRows = 8;
 constexpr int kWindowRows = kScreenLines - kPanelRows;
 constexpr int kLines = 150;
 constexpr int kSteps = kLines - kWindowRows;
+constexpr int kPointerRow = 17;
 
 using Cells = std::vector<std::uint8_t>;  // character, attribute per cell, row by row
 
@@ -87,52 +90,66 @@ class EditorScreen {
     EditorScreen(Cells panel, Cells picture)
         : panel_(std::move(panel)), picture_(std::move(picture)) {}
 
-    ScreenFrame frame(int top) {
+    // The window from picture line `top`, the readout of line `readout_top` + 10 and the
+    // pointer on screen row `pointer_row`.
+    ScreenFrame frame(int top, int readout_top = -1, int pointer_row = kPointerRow) {
         std::copy(panel_.begin(), panel_.end(), screen_.begin());
         std::copy_n(picture_.begin() + top * kColumns * 2, kWindowRows * kColumns * 2,
                     screen_.begin() + kPanelRows * kColumns * 2);
-        const std::string readout = " X: 60 / Y: " + std::to_string(top + 10) + " ";
+        const std::string readout =
+            " X: 60 / Y: " + std::to_string((readout_top < 0 ? top : readout_top) + 10) + " ";
         for (std::size_t i = 0; i < readout.size(); ++i) {
             screen_[(5 * kColumns + 61 + i) * 2] = static_cast<std::uint8_t>(readout[i]);
             screen_[(5 * kColumns + 61 + i) * 2 + 1] = 0x0F;
         }
         return {std::span<const std::uint8_t, kScreenBytes>(screen_.data(), kScreenBytes),
-                CellPosition{17, 59}, std::nullopt};
+                CellPosition{pointer_row, 59}, std::nullopt};
     }
 
-    // The least a scroll step to `top` can cost: region, scroll, reset, the new row drawn.
-    std::size_t floor(int top, ColourMode mode) const {
-        return row_move_bytes({kPanelRows, kScreenLines - 1, 1}).size() +
-               row_floor(picture_row(top + kWindowRows - 1), kScreenLines - 1, mode);
+    // The least a scroll step to `top` can cost: region, scroll, reset, the new row drawn, and
+    // then the pointer's cells and the readout.
+    std::size_t floor(int top, ColourMode mode) {
+        std::size_t bytes = row_move_bytes({kPanelRows, kScreenLines - 1, 1}).size() +
+                            row_floor(picture_row(top + kWindowRows - 1), kScreenLines - 1, mode);
+        // After the move the terminal shows the pointer's cell a row higher, and the readout
+        // of the line before.
+        Renderer fresh(mode);
+        fresh.render(frame(top, top - 1, kPointerRow - 1), true);
+        return bytes + fresh.render(frame(top), true).size();
     }
 
-    // The least a full redraw of the screen with `top` in the window can cost: a clear, then
-    // each row as if it were the only one to draw.
+    // The least a full redraw of the screen with `top` in the window can cost: a clear to one
+    // background, then each row as if it were the only one to draw on it.
     std::size_t redraw_floor(int top, ColourMode mode) {
         const ScreenFrame shown = frame(top);
-        std::size_t bytes = std::string_view("\x1b[2J").size();
-        for (int row = 0; row < kScreenLines; ++row) {
-            const auto start = shown.cells.begin() + row * kColumns * 2;
-            bytes += row_floor(Cells(start, start + kColumns * 2), row, mode);
+        std::size_t least = SIZE_MAX;
+        for (int background = 0; background < 8; ++background) {
+            std::size_t bytes = std::string_view("\x1b[40m\x1b[2J").size();
+            for (int row = 0; row < kScreenLines; ++row) {
+                const auto start = shown.cells.begin() + row * kColumns * 2;
+                bytes += row_floor(Cells(start, start + kColumns * 2), row, mode, background);
+            }
+            least = std::min(least, bytes);
         }
-        return bytes;
+        return least;
     }
 
-  private:
     Cells picture_row(int line) const {
         const auto start = picture_.begin() + line * kColumns * 2;
         return Cells(start, start + kColumns * 2);
     }
 
-    // What a fresh renderer sends for `cells` as row `row` of a screen cleared to blanks, in the
-    // background that makes it cheapest.
-    static std::size_t row_floor(const Cells& cells, int row, ColourMode mode) {
+    // What a fresh renderer sends for `cells` as row `row` of a screen cleared to blanks in
+    // `background`, or in the background that makes it cheapest.
+    static std::size_t row_floor(const Cells& cells, int row, ColourMode mode,
+                                 std::optional<int> background = std::nullopt) {
         std::size_t least = SIZE_MAX;
-        for (int background = 0; background < 8; ++background) {
+        for (int colour = 0; colour < 8; ++colour) {
+            if (background && colour != *background) continue;
             std::array<std::uint8_t, kScreenBytes> blank{};
             for (std::size_t cell = 0; cell < kScreenBytes; cell += 2) {
                 blank[cell] = ' ';
-                blank[cell + 1] = static_cast<std::uint8_t>(background << 4);
+                blank[cell + 1] = static_cast<std::uint8_t>(colour << 4);
             }
             std::array<std::uint8_t, kScreenBytes> only_row = blank;
             std::copy(cells.begin(), cells.end(), only_row.begin() + row * kColumns * 2);

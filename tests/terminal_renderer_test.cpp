@@ -81,18 +81,56 @@ TEST(Renderer, WritesOnlyWhatChanged) {
         {"two neighbours in one colour",
          {{10, 4, 219, 0x0F}, {11, 4, 219, 0x0F}},
          "\x1b[5;11H\x1b[97m\xe2\x96\x88\xe2\x96\x88"},
-        {"same colour again: no SGR, short hop", {{14, 4, 'a', 0x0F}}, "\x1b[2Ca"},
+        {"same colour again: no SGR, the blanks between written over rather than hopped",
+         {{14, 4, 'a', 0x0F}},
+         "  a"},
         {"background only", {{14, 4, ' ', 0x10}}, "\b\x1b[44m "},
         {"display blue is ANSI blue, red is red",
          {{0, 0, 'b', 0x01}, {1, 0, 'r', 0x04}},
          "\x1b[H\x1b[34;40mb\x1b[31mr"},
         {"bright colours", {{0, 24, 'x', 0x6C}}, "\x1b[25H\x1b[91;43mx"},
         {"jump to the start of the row below", {{0, 1, 'y', 0x6C}}, "\x1b[2Hy"},
+        {"blanks of another background between are hopped", {{6, 1, 'z', 0x6C}}, "\x1b[5Cz"},
+        {"a hop shorter than the blanks it passes",
+         {{12, 1, 'w', 0x00}, {18, 1, 'v', 0x07}},
+         "\x1b[5C\x1b[30;40mw\x1b[5C\x1b[37mv"},
     };
     for (const auto& c : cases) {
         for (const auto& [column, row, character, attribute] : c.cells)
             screen.put(column, row, character, attribute);
         EXPECT_EQ(renderer.render(screen.frame(), true), c.expected) << c.name;
+    }
+}
+
+TEST(Renderer, BlanksSideBySideAreErasedRatherThanWritten) {
+    const struct {
+        const char* name;
+        int column, length;
+        std::string_view erase;  // the erase sent, none where the blanks are written
+    } cases[] = {
+        {"a long run inside the row", 20, 30, "\x1b[30X"},
+        {"a run to the end of the row", 70, 10, "\x1b[K"},
+        {"a short run to the end of the row", 76, 4, "\x1b[K"},
+        {"a short run inside the row: written", 20, 6, ""},
+        {"three at the end: written", 77, 3, ""},
+    };
+    for (const auto& c : cases) {
+        TestScreen screen;
+        screen.fill('.', 0x07);
+        Renderer renderer(ColourMode::kSixteen);
+        ScreenModel model;
+        model.apply(renderer.render(screen.frame(), true));
+        for (int column = c.column; column < c.column + c.length; ++column)
+            screen.put(column, 5, ' ', 0x20);
+        screen.put(10, 5, 'x', 0x07);
+        const std::string out = renderer.render(screen.frame(), true);
+        if (c.erase.empty()) {
+            EXPECT_EQ(out.find_first_of("XK"), std::string::npos) << c.name << ": " << out;
+        } else {
+            EXPECT_NE(out.find(c.erase), std::string::npos) << c.name << ": " << out;
+        }
+        model.apply(out);
+        expect_shown(model, screen, true);
     }
 }
 

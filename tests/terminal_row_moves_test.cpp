@@ -1,6 +1,7 @@
 // The renderer lets the terminal move rows: what ends on the screen is exactly the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -150,6 +151,15 @@ TEST(RowMoves, RowsMovedInsideABandWithChangesOnTopEndInExactlyTheFrame) {
                 scroll_band(random, screen, top, bottom, lines);
                 for (int change = random_below(random, 30); change > 0; --change)
                     put_random(random, screen, random_below(random, 80), random_below(random, 25));
+                // Runs of blanks, as art has them, which may be erased rather than written.
+                for (int run = random_below(random, 3); run > 0; --run) {
+                    const int row = random_below(random, 25);
+                    const int start = random_below(random, 80);
+                    const int background = random_below(random, 8) << 4;
+                    for (int column = start;
+                         column < std::min(80, start + 3 + random_below(random, 40)); ++column)
+                        screen.put(column, row, ' ', background | random_below(random, 16));
+                }
                 screen.pointer.reset();
                 if (random() % 2)
                     screen.pointer =

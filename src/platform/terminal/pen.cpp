@@ -32,6 +32,16 @@ void Pen::clear(int background, std::string& out) {
     out += "\x1b[2J";
 }
 
+void Pen::erase(CellPosition at, int count, int background, bool to_line_end, std::string& out) {
+    move_to(at, out);
+    set_background(background, out);
+    if (to_line_end) {
+        out += "\x1b[K";
+    } else {
+        out += "\x1b[" + (count == 1 ? std::string() : std::to_string(count)) + "X";
+    }
+}
+
 void Pen::set_background(int background, std::string& out) {
     if (background == background_) return;
     std::string parameters;

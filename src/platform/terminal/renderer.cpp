@@ -21,6 +21,10 @@ constexpr int kFewestCellsForAMove = 8;
 // reads 4096 bytes at a time): it cannot be seen half done, and a synchronized update around it
 // would cost more than the frame.
 constexpr std::size_t kLargestUnwrapped = 1024;
+// Blanks side by side are erased (ECH, or EL to the end of the line) rather than written from
+// these many on: an erase and the move past it cost about 9 bytes, an erase to the line's end 3.
+constexpr std::size_t kShortestErasedRun = 10;
+constexpr std::size_t kShortestErasedLineEnd = 4;
 
 // The index of a cell on the 80 x 25 screen, -1 for none.
 int cell_index(const std::optional<CellPosition>& at) {
@@ -196,8 +200,54 @@ void Renderer::write_cells(const Picture& picture, std::string& out) {
         shadow_[index] = picture[index];
     }
     shadow_valid_ = true;
-    for (std::size_t i : drawing_order(pen_, changed))
-        pen_.draw(changed[i].at, changed[i].look, out);
+    const std::vector<std::size_t> order = drawing_order(pen_, changed);
+    for (std::size_t next = 0; next < order.size();) {
+        const PendingCell& cell = changed[order[next]];
+        const std::size_t run = blank_run(changed, order, next);
+        const bool to_line_end = columns_ == kColumns && cell.at.column + run == kColumns;
+        if (run >= (to_line_end ? kShortestErasedLineEnd : kShortestErasedRun)) {
+            pen_.erase(cell.at, static_cast<int>(run), cell.look.background, to_line_end, out);
+            next += run;
+        } else {
+            write_over_gap(cell.at, out);
+            pen_.draw(cell.at, cell.look, out);
+            ++next;
+        }
+    }
+}
+
+// A few cells shown already between the cursor and `at`, in the colours set, are written again
+// where their glyphs cost less than the move over them ("a b" rather than "a CSI C b").
+void Renderer::write_over_gap(CellPosition at, std::string& out) {
+    const std::optional<CellPosition> cursor = pen_.cursor();
+    if (!cursor || cursor->row != at.row || cursor->column >= at.column) return;
+    const std::size_t move = cursor_move(cursor, at).size();
+    std::string glyphs;
+    for (int column = cursor->column; column < at.column; ++column) {
+        const CellLook& shown = shadow_[at.row * kColumns + column];
+        if (!pen_.draws_as_set(shown)) return;
+        append_utf8(glyphs, cp437_to_unicode(shown.character));
+        if (glyphs.size() >= move) return;
+    }
+    for (int column = cursor->column; column < at.column; ++column)
+        pen_.draw({at.row, column}, shadow_[at.row * kColumns + column], out);
+}
+
+// How many cells from order[from] on are blanks of one background side by side in one row.
+std::size_t Renderer::blank_run(std::span<const PendingCell> cells,
+                                std::span<const std::size_t> order, std::size_t from) {
+    const PendingCell& first = cells[order[from]];
+    if (first.look.character != ' ') return 0;
+    std::size_t run = 1;
+    while (from + run < order.size()) {
+        const PendingCell& cell = cells[order[from + run]];
+        if (cell.at.row != first.at.row ||
+            cell.at.column != first.at.column + static_cast<int>(run) ||
+            cell.look.character != ' ' || cell.look.background != first.look.background)
+            break;
+        ++run;
+    }
+    return run;
 }
 
 void Renderer::place_cursor(const std::optional<CellPosition>& cursor, std::string& out) {

@@ -10,6 +10,7 @@
 #include "core/display_memory.h"
 #include "core/screen_frame.h"
 #include "platform/terminal/cursor_moves.h"
+#include "platform/terminal/drawing_order.h"
 #include "platform/terminal/pen.h"
 #include "platform/terminal/row_moves.h"
 
@@ -57,6 +58,9 @@ class Renderer {
     int cells_changed(const Picture& picture) const;
     void clear(const Picture& picture, std::string& out);
     void write_cells(const Picture& picture, std::string& out);
+    void write_over_gap(CellPosition at, std::string& out);
+    static std::size_t blank_run(std::span<const PendingCell> cells,
+                                 std::span<const std::size_t> order, std::size_t from);
     void place_cursor(const std::optional<CellPosition>& cursor, std::string& out);
 
     ColourMode mode_;
