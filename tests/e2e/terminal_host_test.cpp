@@ -189,6 +189,25 @@ TEST_F(TerminalHostTest, ClicksBeyondTheScreenOfALargerTerminalPaintNothing) {
     EXPECT_EQ(session.glyph(25, 40), U' ');
 }
 
+// The peak resident memory of a running program, in kB.
+long peak_resident_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Keys that flood in while the program waits for the terminal's answers at start are read no
+// further than a block: the rest waits in the terminal.
+TEST_F(TerminalHostTest, AFloodWhileTheQuestionsAreOutCostsNoMemory) {
+    auto session = start();
+    session.write_raw(std::string(2 << 20, '\0'));  // Ctrl+@, which the editor ignores
+    ASSERT_TRUE(session.wait_until([&] { return shows_editor(session); })) << session.screen_dump();
+    EXPECT_LT(peak_resident_kb(session.pid()), 16 * 1024);
+}
+
 TEST_F(TerminalHostTest, GarbageFromTheTerminalNeitherCrashesNorReachesTheScreen) {
     auto session = start(false);
     ASSERT_TRUE(open_editor(session)) << session.screen_dump();

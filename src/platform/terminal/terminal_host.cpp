@@ -81,7 +81,9 @@ TerminalReplies TerminalHost::ask(std::string_view questions) {
     TerminalReplies replies;
     std::string other;  // keys typed meanwhile
     const Clock::time_point deadline = Clock::now() + kAnswerTimeout;
-    while (!replies.complete()) {
+    // Input that floods in meanwhile is read no further than one block: the rest waits in the
+    // terminal, and answers behind it count as none.
+    while (!replies.complete() && other.size() < kReadBlock) {
         const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         pollfd input{tty_.input_fd(), POLLIN, 0};
