@@ -155,10 +155,7 @@ int main(int argc, char** argv) {
             // The picture is read before the terminal is touched.
             const auto opened = glyphora::picture_for_editor(arguments[0], std::cerr);
             if (const int* status = std::get_if<int>(&opened)) return *status;
-            const auto& store = std::get<glyphora::DecodedPicture>(opened).memory.bytes();
-            opening_picture.emplace();
-            std::copy_n(store.begin() + glyphora::kPictureStoreOffset, glyphora::kPictureStoreBytes,
-                        opening_picture->begin());
+            opening_picture = std::get<glyphora::PictureBytes>(opened);
         }
         const int status = run(*directory, opening_picture);
         if (status != 0) explain_refusal();
