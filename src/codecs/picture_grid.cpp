@@ -45,10 +45,9 @@ void PictureGrid::resize(int rows) {
 
 void PictureGrid::put(int x, int row, std::uint8_t glyph, std::uint8_t attribute) {
     if (x < 0 || x >= columns_ || !reach(row)) return;
-    const std::size_t at =
-        (static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-         static_cast<std::size_t>(x)) *
-        2;
+    const std::size_t at = (static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                            static_cast<std::size_t>(x)) *
+                           2;
     cells_[at] = glyph;
     cells_[at + 1] = attribute;
 }
@@ -85,7 +84,8 @@ PictureGrid lines_of(const CellGrid& cells, int first, int last) {
     for (int row = 0; row < count; ++row) {
         const int from = first - 1 + row;
         if (from < 0 || from >= cells.rows) continue;
-        const auto source = cells.bytes.subspan(static_cast<std::size_t>(from) * row_size, row_size);
+        const auto source =
+            cells.bytes.subspan(static_cast<std::size_t>(from) * row_size, row_size);
         std::copy(source.begin(), source.end(), lines.row_bytes(row).begin());
     }
     return lines;
