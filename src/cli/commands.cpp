@@ -212,8 +212,12 @@ int show(const CommandLine& line, std::ostream& out, std::ostream& err,
             if (picture.lines_used() == 0 && !line.first && !line.last) continue;
             const FileBytes bytes =
                 encode(PictureFormat::kTerminal, picture, line, file, environment);
+            const bool too_wide = environment.terminal_columns > 0 &&
+                                  picture.cells().columns > environment.terminal_columns;
+            if (too_wide) out << kLineWrapOff;
             out.write(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<std::streamsize>(bytes.size()));
+            if (too_wide) out << kLineWrapOn;
         } catch (const FileError& error) {
             status = failed_file(err, error);
         }

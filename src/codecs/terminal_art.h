@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "codecs/cell_grid.h"
 #include "core/colours.h"
 #include "core/file_bytes.h"
@@ -13,5 +15,9 @@ enum class BlinkMeaning { kBlink, kBrightBackground };
 // blanks), colours as SGR (bright foregrounds as 90-97, never bold; black explicitly), each
 // row ending in a reset and CR LF so that it shows right at any terminal width.
 FileBytes terminal_art_bytes(const CellGrid& cells, ColourMode mode, BlinkMeaning blink);
+
+// Around art wider than the terminal: rows are cut at its right edge instead of wrapping.
+inline constexpr std::string_view kLineWrapOff = "\x1b[?7l";
+inline constexpr std::string_view kLineWrapOn = "\x1b[?7h";
 
 }  // namespace glyphora
