@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/picture_file.h"
+#include "codecs/editor_page.h"
 #include "core/display_memory.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/row_moves.h"
@@ -58,8 +59,8 @@ Cells art_cells(int rows, unsigned seed) {
 Cells art_file(const char* name) {
     const DecodedPicture picture =
         read_picture_file(std::string(GLYPHORA_BENCH_ART) + "/" + name, std::nullopt);
-    const auto store = picture.memory.bytes().subspan(kPictureStoreOffset, kPictureStoreBytes);
-    return Cells(store.begin(), store.end());
+    const PictureBytes page = editor_page(picture.cells());
+    return Cells(page.begin(), page.end());
 }
 
 // Rows 1-8 as the editor's panel has them, roughly: a menu bar, swatches, a divider.

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "cli/utf8_locale.h"
-#include "codecs/decoded_picture.h"
+#include "core/picture.h"
 
 namespace glyphora {
 
@@ -20,7 +20,8 @@ struct CommandEnvironment {
     const char* colorterm = nullptr;  // COLORTERM
     std::string today;                // CCYYMMDD, the date of SAUCE records
     std::string_view build_version;
-    LocaleVariables locale;  // LC_ALL, LC_CTYPE, LANG
+    int terminal_columns = 0;  // the width of the terminal on standard output, 0 for none
+    LocaleVariables locale;    // LC_ALL, LC_CTYPE, LANG
 };
 
 // Whether the arguments (after the program name) are for the command line rather than the
@@ -31,8 +32,9 @@ bool wants_command_line(std::span<const std::string_view> arguments);
 int run_command_line(std::span<const std::string_view> arguments, std::ostream& out,
                      std::ostream& err, const CommandEnvironment& environment);
 
-// For `glyphora FILE`: the picture to open into the editor, read before the terminal is
-// touched. On failure the reason is on `err` and the exit status comes back instead.
-std::variant<DecodedPicture, int> picture_for_editor(std::string_view file, std::ostream& err);
+// For `glyphora FILE`: the picture to open into the editor (its first 150 lines and 80
+// columns), read before the terminal is touched. On failure the reason is on `err` and the
+// exit status comes back instead.
+std::variant<PictureBytes, int> picture_for_editor(std::string_view file, std::ostream& err);
 
 }  // namespace glyphora
