@@ -243,7 +243,8 @@ TEST_F(PaletteTest, EachTerminalShowsTheDisplaysColoursAndGetsItsOwnBack) {
         {"konsole: answers, takes no setting", PaletteManners::konsole(), false},
         {"alacritty: drops a setting of many colours", PaletteManners::alacritty(), true},
         {"mlterm: ignores a bare OSC 104", PaletteManners::mlterm(), true},
-        {"rxvt-unicode: ends its answers with a bare ESC", PaletteManners::urxvt(), true},
+        {"rxvt-unicode: ends its answers with a bare ESC, takes no OSC 104",
+         PaletteManners::urxvt(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,7 +30,10 @@ struct PaletteManners {
     }
     static PaletteManners alacritty() { return {.most_fields = 16}; }
     static PaletteManners mlterm() { return {.takes_bare_reset = false}; }
-    static PaletteManners urxvt() { return {.answer_end = "\x1b"}; }
+    // rxvt-unicode 9.30 ends its answers with a bare ESC and takes no OSC 104 at all.
+    static PaletteManners urxvt() {
+        return {.takes_bare_reset = false, .takes_named_reset = false, .answer_end = "\x1b"};
+    }
 };
 
 // The palette of an imitated terminal: its own colours (xterm's), changed and answered by the

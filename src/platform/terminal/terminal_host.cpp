@@ -64,7 +64,8 @@ void TerminalHost::choose_output() {
     const char* colorterm = std::getenv("COLORTERM");
     ColourMode mode = choose_colour_mode(abilities, forced, colorterm);
     if (mode == ColourMode::kPalette) {
-        tty_.use_display_palette();
+        // Its own colours first, to set back where it takes no reset.
+        tty_.use_display_palette(palette_restore(ask(palette_questions()).palette()));
         // A terminal may answer for its palette and not take the setting: what it holds now is
         // asked back, and where that is not the display's colours, its own palette goes back.
         if (!forced_colour_mode(forced) && !palette_took(ask(palette_questions()).palette())) {
