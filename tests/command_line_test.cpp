@@ -107,7 +107,7 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("Usage:", 0), 0u);
     const auto version = run({"-V"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "glyphora 1.1 (build test)\n");
+    EXPECT_EQ(version.out, "glyphora " GLYPHORA_VERSION " (build test)\n");
 }
 
 TEST_F(CommandLineTest, EveryFormatIsWrittenWithTheSaveDialogsBytes) {
