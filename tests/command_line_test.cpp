@@ -275,6 +275,13 @@ TEST_F(CommandLineTest, TheEditorsFileIsReadOrItsFailureReported) {
     const auto& picture = std::get<DecodedPicture>(opened);
     EXPECT_EQ(picture.memory.read_char(0, display_line_of(1)), 'x');
     EXPECT_EQ(picture.memory.read_attr(0, display_line_of(1)), 0x09);
+    for (const std::string name : {"FILE_ID.DIZ", "release.nfo"}) {
+        testing::write_bytes(path(name), "\x1b[1;34mx");
+        const auto scene_text = picture_for_editor(path(name), std::cerr);
+        ASSERT_TRUE(std::holds_alternative<DecodedPicture>(scene_text)) << name;
+        EXPECT_EQ(std::get<DecodedPicture>(scene_text).memory.read_attr(0, display_line_of(1)),
+                  0x09);
+    }
     struct Case {
         std::string file;
         int status;

@@ -17,7 +17,8 @@ namespace glyphora {
 namespace {
 
 constexpr std::array<FormatInfo, 13> kFormats{{
-    {PictureFormat::kAnsi, "ans", "ans", read_ansi, true, "ANSI art (SAUCE and iCE read)"},
+    // NFO and DIZ files are code page 437 text that the scene reads as ANSI art.
+    {PictureFormat::kAnsi, "ans", "ans nfo diz", read_ansi, true, "ANSI art (SAUCE and iCE read)"},
     {PictureFormat::kBinaryText, "bin", "bin", read_binary_text, true,
      "binary text, 160 bytes a line"},
     {PictureFormat::kBanner, "ban", "ban", read_banner, true, "BANNER image, all 150 lines"},
