@@ -62,7 +62,8 @@ std::set<std::uint32_t> colours_of(const std::filesystem::path& file) {
     const auto field = [&](int index) {
         std::uint32_t value = 0;
         for (int k = 0; k < 4; ++k)
-            value = value << 8 | static_cast<unsigned char>(data[static_cast<std::size_t>(index * 4 + k)]);
+            value = value << 8 |
+                    static_cast<unsigned char>(data[static_cast<std::size_t>(index * 4 + k)]);
         return value;
     };
     std::set<std::uint32_t> colours;
@@ -75,7 +76,9 @@ std::set<std::uint32_t> colours_of(const std::filesystem::path& file) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::size_t at = start + y * line + x * 4;
             if (at + 4 > data.size()) return colours;
-            const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(data[at + k]); };
+            const auto byte = [&](std::size_t k) {
+                return static_cast<unsigned char>(data[at + k]);
+            };
             colours.insert(static_cast<std::uint32_t>(byte(2) << 16 | byte(1) << 8 | byte(0)));
         }
     }
@@ -107,7 +110,8 @@ class RealTerminalTest : public ::testing::TestWithParam<Terminal> {
     void SetUp() override {
         for (const char* program : {"Xvfb", "xwd", "xdotool"})
             if (!on_path(program)) GTEST_SKIP() << program << " is not installed";
-        if (!on_path(std::string(GetParam().command).substr(0, std::string(GetParam().command).find(' '))))
+        if (!on_path(std::string(GetParam().command)
+                         .substr(0, std::string(GetParam().command).find(' '))))
             GTEST_SKIP() << GetParam().name << " is not installed";
     }
 
@@ -145,9 +149,10 @@ TEST_P(RealTerminalTest, ExactColoursNoAnswerTakenAsAKeyAndItsOwnPaletteBack) {
     })) << "no X display";
     const auto status = directory_.path() / "status";
     // Afterwards the terminal's red and blue, in its own palette.
-    const std::string program = "cd " + directory_.path().string() + " && LANG=C.UTF-8 " +
-                                GLYPHORA_BINARY + "; echo $? > " + status.string() +
-                                "; printf '\\033[41m        \\033[44m        \\033[0m\\n'; sleep 60";
+    const std::string program =
+        "cd " + directory_.path().string() + " && LANG=C.UTF-8 " + GLYPHORA_BINARY +
+        "; echo $? > " + status.string() +
+        "; printf '\\033[41m        \\033[44m        \\033[0m\\n'; sleep 60";
     const Process terminal(
         x("LC_ALL=C.UTF-8 " + std::string(GetParam().command) + " -e sh -c \"" + program + "\""));
 
@@ -190,7 +195,8 @@ TEST_P(RealTerminalTest, ExactColoursNoAnswerTakenAsAKeyAndItsOwnPaletteBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RealTerminalTest,
-                         ::testing::Values(Terminal{"xterm", "xterm -geometry 80x25 -fn fixed", "xterm"},
+                         ::testing::Values(Terminal{"xterm", "xterm -geometry 80x25 -fn fixed",
+                                                    "xterm"},
                                            Terminal{"urxvt", "urxvt -geometry 80x25", "URxvt"}),
                          [](const auto& terminal) { return std::string(terminal.param.name); });
 
