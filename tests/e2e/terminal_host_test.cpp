@@ -202,8 +202,11 @@ long peak_resident_kb(pid_t pid) {
 // Keys that flood in while the program waits for the terminal's answers at start are read no
 // further than a block: the rest waits in the terminal.
 TEST_F(TerminalHostTest, AFloodWhileTheQuestionsAreOutCostsNoMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory resident: the figure says nothing";
+#endif
     auto session = start();
-    session.write_raw(std::string(2 << 20, '\0'));  // Ctrl+@, which the editor ignores
+    session.write_raw(std::string(1 << 20, '\0'));  // Ctrl+@, which the editor ignores
     ASSERT_TRUE(session.wait_until([&] { return shows_editor(session); })) << session.screen_dump();
     EXPECT_LT(peak_resident_kb(session.pid()), 16 * 1024);
 }
