@@ -210,6 +210,19 @@ TEST(Renderer, TheBlankUnderTheCursorCarriesItsOwnForeground) {
     model.apply(renderer.render(screen.frame(), true));
     EXPECT_EQ(model.cell(11, 12).foreground, 0x0E);
     expect_shown(model, screen, true);
+
+    // Inside a run of blanks that is erased, and at the end of one (enough of them to be
+    // drawn row by row).
+    for (const int column : {40, 79}) {
+        screen.write(5, 12, "x", 0x0C);
+        for (int row = 12; row < 14; ++row)
+            for (int blank = 20; blank < 80; ++blank)
+                screen.put(blank, row, ' ', column == 40 ? 0x2B : 0x3B);
+        screen.cursor = CellPosition{12, column};
+        model.apply(renderer.render(screen.frame(), true));
+        EXPECT_EQ(model.cell(column, 12).foreground, 0x0B) << column;
+        expect_shown(model, screen, true);
+    }
 }
 
 // A page, a dialog over most of the screen, the title screen giving way to the editor: the

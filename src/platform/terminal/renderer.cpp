@@ -233,17 +233,21 @@ void Renderer::write_over_gap(CellPosition at, std::string& out) {
         pen_.draw({at.row, column}, shadow_[at.row * kColumns + column], out);
 }
 
-// How many cells from order[from] on are blanks of one background side by side in one row.
+// How many cells from order[from] on are blanks of one background side by side in one row
+// (the blank under the cursor, which wants its foreground, is none of them).
 std::size_t Renderer::blank_run(std::span<const PendingCell> cells,
                                 std::span<const std::size_t> order, std::size_t from) {
+    const auto erasable = [](const CellLook& look) {
+        return look.character == ' ' && look.foreground == CellLook::kAnyForeground;
+    };
     const PendingCell& first = cells[order[from]];
-    if (first.look.character != ' ') return 0;
+    if (!erasable(first.look)) return 0;
     std::size_t run = 1;
     while (from + run < order.size()) {
         const PendingCell& cell = cells[order[from + run]];
         if (cell.at.row != first.at.row ||
-            cell.at.column != first.at.column + static_cast<int>(run) ||
-            cell.look.character != ' ' || cell.look.background != first.look.background)
+            cell.at.column != first.at.column + static_cast<int>(run) || !erasable(cell.look) ||
+            cell.look.background != first.look.background)
             break;
         ++run;
     }
