@@ -5,10 +5,10 @@
 
 #include "codecs/picture_encoders.h"
 #include "core/key.h"
-#include "core/line_entry.h"
 #include "core/machine.h"
 #include "editor/dialogs.h"
 #include "editor/editor.h"
+#include "editor/line_entry.h"
 #include "editor/panel.h"
 
 namespace glyphora {
