@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "app/adapter_detection.h"
 #include "app/edit_loop.h"
-#include "core/display_kind.h"
 #include "core/failure.h"
 #include "core/mouse.h"
 #include "core/screen_image.h"
