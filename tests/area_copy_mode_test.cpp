@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/key.h"
+#include "editor/edit_window.h"
 #include "support/scenario.h"
 
 namespace glyphora {

@@ -8,6 +8,7 @@
 
 #include "core/failure.h"
 #include "core/key.h"
+#include "editor/edit_window.h"
 #include "support/scenario.h"
 
 namespace glyphora {

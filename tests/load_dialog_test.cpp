@@ -10,6 +10,7 @@
 #include "core/failure.h"
 #include "core/key.h"
 #include "core/screen_image.h"
+#include "editor/edit_window.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"
 

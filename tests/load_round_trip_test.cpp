@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/key.h"
+#include "editor/edit_window.h"
 #include "files/load_dialog.h"
 #include "files/save_dialog.h"
 #include "support/picture_files.h"

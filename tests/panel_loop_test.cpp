@@ -8,6 +8,7 @@
 #include "core/failure.h"
 #include "core/key.h"
 #include "core/mouse.h"
+#include "editor/edit_window.h"
 #include "editor/panel.h"
 #include "support/scenario.h"
 

@@ -18,6 +18,7 @@
 #include "core/input_event.h"
 #include "core/screen_image.h"
 #include "core/screen_image_codec.h"
+#include "editor/edit_window.h"
 #include "files/save_dialog.h"
 #include "save_dialog_fixture.h"
 #include "support/unprivileged.h"

@@ -6,6 +6,7 @@
 #include "core/key.h"
 #include "core/mouse_driver.h"
 #include "core/picture.h"
+#include "editor/edit_window.h"
 #include "support/scenario.h"
 
 namespace glyphora {

@@ -5,6 +5,7 @@
 
 #include "codecs/picture_encoders.h"
 #include "core/key.h"
+#include "editor/edit_window.h"
 #include "editor/undo_history.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"

@@ -8,6 +8,7 @@
 #include "core/failure.h"
 #include "core/mouse.h"
 #include "core/screen_image.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/error_page.h"
 #include "editor/panel.h"

@@ -5,6 +5,7 @@
 
 #include "core/display_memory.h"
 #include "core/machine.h"
+#include "editor/edit_window.h"
 #include "editor/undo_history.h"
 
 namespace glyphora {

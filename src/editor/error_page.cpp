@@ -1,6 +1,7 @@
 #include "editor/error_page.h"
 
 #include "core/mouse.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 
 namespace glyphora {

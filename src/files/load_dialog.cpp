@@ -4,6 +4,7 @@
 
 #include "core/key.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
 #include "editor/undo.h"

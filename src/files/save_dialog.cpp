@@ -7,6 +7,7 @@
 #include "core/key.h"
 #include "core/machine.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/line_entry.h"
 #include "editor/panel.h"
