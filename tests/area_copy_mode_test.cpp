@@ -79,7 +79,7 @@ TEST_F(AreaCopyMode, ARightClickFirstEndsTheModeAndKeepsTheBuffer) {
     s.host.then([](const Machine& machine) { EXPECT_TRUE(machine.driver.pointer_visible()); })
         .click(kRight, 10, 10);
     ASSERT_TRUE(run_mode());
-    EXPECT_EQ(s.editor.sprite_flag, 0);
+    EXPECT_FALSE(s.editor.sprite_flag);
     EXPECT_EQ(bytes_of(s.machine, kCopyBufferOffset, 4000), buffer);
     EXPECT_EQ(bytes_of(s.machine, kEditWindowOffset, kEditWindowBytes), screen);
     s.machine.driver.set_position(0, 0);  // limits widened
@@ -133,7 +133,7 @@ TEST_F(AreaCopyMode, DraggingShowsTheFrameAndCopiesTheRectangle) {
         for (int c = 0; c <= 4; ++c) expect_copy(30 + c, 12 + r, 9 + c, 8 + r);
     EXPECT_EQ(s.char_at(35, 12), ' ');
     EXPECT_EQ(s.char_at(30, 15), ' ');
-    EXPECT_EQ(s.editor.sprite_flag, 0);
+    EXPECT_FALSE(s.editor.sprite_flag);
     EXPECT_FALSE(s.machine.driver.pointer_visible());
 }
 
@@ -210,7 +210,7 @@ TEST(AreaCopyModeDrag, ADragEndingLeftOfOrAboveItsStartCopiesAndStampsNothing) {
             ADD_FAILURE() << "the mode ended without the right button or Escape";
         } catch (const EndOfScript&) {
         }
-        EXPECT_EQ(s.editor.sprite_flag, 1);
+        EXPECT_TRUE(s.editor.sprite_flag);
         EXPECT_EQ(s.editor.copy_width, drag.copy_width);
         EXPECT_EQ(s.editor.copy_height, drag.copy_height);
         EXPECT_EQ(bytes_of(s.machine, kEditWindowOffset, kEditWindowBytes), screen);
@@ -340,7 +340,7 @@ TEST(AreaCopyModeInTheEditor, TheXKeyCopiesAndStampsUntilTheRightButton) {
             .click(kRight, 60, 20)
             .then([](const Machine& machine) { EXPECT_TRUE(machine.driver.pointer_visible()); });
         EXPECT_EQ(s.run(), -1);
-        EXPECT_EQ(s.editor.sprite_flag, 0);
+        EXPECT_FALSE(s.editor.sprite_flag);
         EXPECT_EQ(s.screen_text(7).substr(60), ".aCTuaL MoDe:NoRMaL.");
         EXPECT_EQ(s.char_at(61, 21), 176);
         EXPECT_EQ(s.attr_at(61, 21), 15);

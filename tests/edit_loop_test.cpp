@@ -111,12 +111,12 @@ TEST_F(EditLoop, ShadeKeysChooseTheActiveCharacterOnly) {
 
 TEST_F(EditLoop, BlinkKeyTogglesThePalette) {
     host.keys("B").then([this](const Machine& machine) {
-        EXPECT_EQ(s.editor.blink_flag, 1);
+        EXPECT_TRUE(s.editor.blink_flag);
         for (int k = 0; k < 16; ++k) EXPECT_EQ(machine.memory.read_attr(2 * k, 2), 128 + k);
     });
     host.keys("b");
     run();
-    EXPECT_EQ(s.editor.blink_flag, 0);
+    EXPECT_FALSE(s.editor.blink_flag);
     for (int k = 0; k < 16; ++k) EXPECT_EQ(s.attr_at(2 * k + 1, 1), k);
     EXPECT_TRUE(s.machine.driver.pointer_visible());
 }

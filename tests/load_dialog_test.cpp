@@ -113,7 +113,7 @@ TEST(LoadDialog, FromTheEditLoopABannerComesBackWholeAndAFailureKeepsIt) {
         .then(picture_is_loaded);
     EXPECT_EQ(s.run(), -1);
     EXPECT_EQ(s.editor.file_name, "PIC     .BAN");
-    EXPECT_EQ(s.editor.restart_flag, 1);
+    EXPECT_TRUE(s.editor.restart_flag);
     EXPECT_EQ(s.editor.view.line, 50);
 }
 

@@ -42,9 +42,9 @@ TEST(StartUp, TheTitleScreenWaitsForAKeyThenThePictureIsBlank) {
     EXPECT_EQ(editor.active_character, 219);
     EXPECT_EQ(editor.active_attribute, 15);
     EXPECT_EQ(editor.view.line, 50);
-    EXPECT_EQ(editor.blink_flag, 0);
-    EXPECT_EQ(editor.sprite_flag, 0);
-    EXPECT_EQ(editor.restart_flag, 0);
+    EXPECT_FALSE(editor.blink_flag);
+    EXPECT_FALSE(editor.sprite_flag);
+    EXPECT_FALSE(editor.restart_flag);
     EXPECT_EQ(editor.temporary_file_name, "GLYPHRA.TMP");
     EXPECT_EQ(s.machine.display_kind, DisplayKind::kColour);
     for (int offset = 1280; offset < 32000; offset += 2) {

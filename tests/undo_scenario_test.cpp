@@ -133,7 +133,7 @@ TEST_F(Undo, TheHistorySurvivesTheErrorPagesRestart) {
     s.host.click(kRight, 40, 12);  // back to the editor by a restart
     s.host.key(kUndo);
     ASSERT_EQ(s.run(), -1);
-    EXPECT_EQ(s.editor.restart_flag, 1) << "the error page ran";
+    EXPECT_TRUE(s.editor.restart_flag) << "the error page ran";
     EXPECT_NE(s.machine.memory.read_char(10, 10), 219) << "the stroke before the failure is undone";
 }
 

@@ -28,10 +28,10 @@ struct Editor {
     int active_attribute = kStartAttribute;
     int foreground_part = kStartForegroundPart;  // attribute byte of the swatch picked last
     int background_part = kStartBackgroundPart;  // 16 x background colour
-    int blink_flag = 0;
-    int sprite_flag = 0;
+    bool blink_flag = false;
+    bool sprite_flag = false;
     View view;
-    int restart_flag = 0;
+    bool restart_flag = false;
     std::string temporary_file_name = kParkingFileName;
     std::string title_file_name = "GlYpHrA.OvL";
 

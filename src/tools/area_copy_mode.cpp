@@ -32,7 +32,7 @@ void widen_pointer_limits(Machine& machine) {
 }
 
 void leave_sprite_mode(Editor& editor) {
-    editor.sprite_flag = 0;
+    editor.sprite_flag = false;
     draw_panel(editor);
 }
 
@@ -95,7 +95,7 @@ void stamp_until_done(Editor& editor) {
 
 void area_copy_mode(Editor& editor) {
     Machine& machine = editor.machine;
-    editor.sprite_flag = 1;
+    editor.sprite_flag = true;
     draw_panel(editor);
     mouse_set_limits(machine, 0, kLastColumn, kEditWindowFirstLine, kLastRow);
     mouse_show(machine);
