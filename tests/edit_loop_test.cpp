@@ -126,10 +126,11 @@ TEST(EditPass, ARightButtonPassThatReadsAKeyErasesNothing) {
     s.machine.driver.apply_report(kRight, 5, 10);
     s.machine.memory.put_cell(5, 10, 'A', 7);
     s.machine.keyboard.push("1");
-    edit_pass(s.editor);
+    bool stroke_painted = false;
+    edit_pass(s.editor, stroke_painted);
     EXPECT_EQ(s.char_at(5, 10), 'A');
     EXPECT_EQ(s.editor.active_character, 176);
-    edit_pass(s.editor);
+    edit_pass(s.editor, stroke_painted);
     EXPECT_EQ(s.char_at(5, 10), 32);
     EXPECT_EQ(s.attr_at(5, 10), 0);
 }

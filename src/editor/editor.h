@@ -45,7 +45,6 @@ struct Editor {
 
     std::optional<PictureBytes> opening_picture;  // a file given on the command line
     UndoHistory history;                          // kept across the error page's restart
-    bool stroke_painted = false;  // the edit loop painted or erased since the buttons went down
 };
 
 }  // namespace glyphora
