@@ -93,8 +93,8 @@ TEST_F(AreaCopyMode, AClickWithoutMovementCopiesOneCell) {
         .click(kLeft, 79, 24)
         .click(kRight, 0, 8);
     ASSERT_TRUE(run_mode());
-    EXPECT_EQ(s.editor.copy_width, 0);
-    EXPECT_EQ(s.editor.copy_height, 0);
+    EXPECT_EQ(s.editor.copy_width, 1);
+    EXPECT_EQ(s.editor.copy_height, 1);
     expect_copy(40, 20, 5, 11);
     expect_copy(79, 24, 5, 11);
     EXPECT_EQ(s.char_at(41, 20), ' ');
@@ -126,8 +126,8 @@ TEST_F(AreaCopyMode, DraggingShowsTheFrameAndCopiesTheRectangle) {
         .click(kLeft, 30, 12)
         .key("\x1b");
     ASSERT_TRUE(run_mode());
-    EXPECT_EQ(s.editor.copy_width, 4);
-    EXPECT_EQ(s.editor.copy_height, 2);
+    EXPECT_EQ(s.editor.copy_width, 5);
+    EXPECT_EQ(s.editor.copy_height, 3);
     EXPECT_EQ(frame_cells(s.machine), 0);
     for (int r = 0; r <= 2; ++r)
         for (int c = 0; c <= 4; ++c) expect_copy(30 + c, 12 + r, 9 + c, 8 + r);
@@ -154,8 +154,8 @@ TEST_F(AreaCopyMode, TheFrameFollowsThePointerAndNeedsTwoRowsAndColumns) {
         .release()
         .click(kRight, 0, 8);
     ASSERT_TRUE(run_mode());
-    EXPECT_EQ(s.editor.copy_width, 22);
-    EXPECT_EQ(s.editor.copy_height, 14);
+    EXPECT_EQ(s.editor.copy_width, 23);
+    EXPECT_EQ(s.editor.copy_height, 15);
 }
 
 TEST_F(AreaCopyMode, AFrameOnTheLastTwoRowsScrollsNothing) {
@@ -172,8 +172,8 @@ TEST_F(AreaCopyMode, AFrameOnTheLastTwoRowsScrollsNothing) {
         .release()
         .click(kRight, 0, 8);
     ASSERT_TRUE(run_mode());
-    EXPECT_EQ(s.editor.copy_width, 4);
-    EXPECT_EQ(s.editor.copy_height, 1);
+    EXPECT_EQ(s.editor.copy_width, 5);
+    EXPECT_EQ(s.editor.copy_height, 2);
 }
 
 // Left of or above the start cell in either direction is enough for an empty copy.
@@ -182,9 +182,9 @@ TEST(AreaCopyModeDrag, ADragEndingLeftOfOrAboveItsStartCopiesAndStampsNothing) {
         const char* direction;
         int end_column, end_row, copy_width, copy_height;  // start at column 15, row 12
     } drags[] = {
-        {"up-left", 10, 9, -5, -3},    {"up-right", 20, 9, 5, -3},
-        {"down-left", 10, 15, -5, 3},  {"one column left", 14, 12, -1, 0},
-        {"one row up", 15, 11, 0, -1},
+        {"up-left", 10, 9, -4, -2},   {"up-right", 20, 9, 6, -2},
+        {"down-left", 10, 15, -4, 4}, {"one column left", 14, 12, 0, 1},
+        {"one row up", 15, 11, 1, 0},
     };
     for (const auto& drag : drags) {
         SCOPED_TRACE(drag.direction);

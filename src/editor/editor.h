@@ -40,8 +40,10 @@ struct Editor {
     char format_letter = 0;
     std::string file_name;
 
-    int copy_width = 0;   // width - 1 of the copied rectangle
-    int copy_height = 0;  // height - 1
+    // The copied rectangle's size in cells, from the start cell to the release cell; a drag left
+    // of or above its start gives 0 or less, and nothing is copied.
+    int copy_width = 1;
+    int copy_height = 1;
 
     std::optional<PictureBytes> opening_picture;  // a file given on the command line
     UndoHistory history;                          // kept across the error page's restart

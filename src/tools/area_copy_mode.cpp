@@ -44,11 +44,11 @@ void drag_rectangle(Editor& editor, int start_column, int start_row) {
     do {
         mouse_status(machine);
         load_window(machine.memory, editor.view);
-        editor.copy_width = machine.mouse.column() + 1 - start_column;
-        editor.copy_height = machine.mouse.row() + 1 - start_row;
-        if (editor.copy_width > 0 && editor.copy_height > 0)
-            draw_copy_frame(editor.machine.console, start_column, start_row, editor.copy_width + 1,
-                            editor.copy_height);
+        editor.copy_width = machine.mouse.column() + 2 - start_column;
+        editor.copy_height = machine.mouse.row() + 2 - start_row;
+        if (editor.copy_width > 1 && editor.copy_height > 1)
+            draw_copy_frame(editor.machine.console, start_column, start_row, editor.copy_width,
+                            editor.copy_height - 1);
     } while (machine.mouse.buttons != 0);
     load_window(machine.memory, editor.view);
 }
@@ -137,8 +137,8 @@ void draw_copy_frame(Console& console, int left_column, int top_row, int width, 
 
 void copy_to_buffer(Editor& editor, int x0, int y0) {
     DisplayMemory& memory = editor.machine.memory;
-    const int row_bytes = 2 * (editor.copy_width + 1);
-    for (int r = 0; r <= editor.copy_height; ++r) {
+    const int row_bytes = 2 * editor.copy_width;
+    for (int r = 0; r < editor.copy_height; ++r) {
         const int source = DisplayMemory::offset_of(x0, y0 + r);
         const int target = kCopyRectangleOffset + kLineBytes * r;
         for (int k = 0; k < row_bytes; ++k) memory.set_byte(target + k, memory.byte(source + k));
@@ -149,9 +149,9 @@ void copy_to_buffer(Editor& editor, int x0, int y0) {
 // next screen row. The end of the visible page ends the stamp.
 void stamp_buffer(Editor& editor, int x, int y) {
     DisplayMemory& memory = editor.machine.memory;
-    const int row_bytes = 2 * (editor.copy_width + 1);
+    const int row_bytes = 2 * editor.copy_width;
     const auto write_rows = [&] {
-        for (int r = 0; r <= editor.copy_height; ++r) {
+        for (int r = 0; r < editor.copy_height; ++r) {
             for (int k = 0; k < row_bytes; ++k) {
                 const int target = DisplayMemory::offset_of(x, y + r) + k;
                 if (target > kLastScreenOffset) return;
