@@ -6,6 +6,7 @@
 #include "codecs/picture_encoders.h"
 #include "core/key.h"
 #include "editor/edit_window.h"
+#include "editor/undo.h"
 #include "editor/undo_history.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"
@@ -125,6 +126,26 @@ TEST_F(Undo, TheViewMovesOnlyWhenNoneOfTheStepsCellsIsInView) {
     ASSERT_EQ(s.run(), -1);
     EXPECT_EQ(s.editor.view.line, 52) << "moved back the least that shows picture line 3";
     EXPECT_EQ(s.machine.memory.read_char(10, 8), 32) << "the window shows the undone cell";
+}
+
+// The view never goes past its last line: picture line 150 is undone out of view.
+TEST(UndoView, AStepOutOfViewMovesTheViewTheLeastThatShowsItsFirstChangedLine) {
+    const struct {
+        int picture_line, view_before, view_after;
+    } cases[] = {{100, 50, 133}, {149, 50, 182}, {150, 50, 182}, {3, 120, 52}};
+    for (const auto& c : cases) {
+        Scenario s;
+        DisplayMemory& memory = s.machine.memory;
+        memory.blank_fill();
+        s.editor.view = View{c.view_before};
+        load_window(memory, s.editor.view);
+        s.editor.history.reset(current_picture(memory, s.editor.view));
+        memory.put_cell(0, c.picture_line + kPictureLineToDisplayLine, 'X', 7);
+        end_action(s.editor);
+        undo_action(s.editor);
+        EXPECT_EQ(s.editor.view.line, c.view_after) << "picture line " << c.picture_line;
+        EXPECT_EQ(memory.read_char(0, c.picture_line + kPictureLineToDisplayLine), 32);
+    }
 }
 
 TEST_F(Undo, TheHistorySurvivesTheErrorPagesRestart) {

@@ -12,7 +12,7 @@ inline constexpr int kDividerLine = 7;
 inline constexpr int kEditWindowFirstLine = kEditWindowOffset / kLineBytes;  // 8
 inline constexpr int kEditWindowLines = kEditWindowBytes / kLineBytes;       // 17
 
-// The display lines the window's first line may show: picture lines 1 to 134.
+// The display lines the window's first line may show: picture lines 1 to 133.
 inline constexpr int kFirstViewLine = 50;
 inline constexpr int kLastViewLine = 182;
 
