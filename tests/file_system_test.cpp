@@ -15,11 +15,14 @@
 
 #include "core/failure.h"
 #include "core/failure_from_errno.h"
+#include "support/failure_code.h"
 #include "support/scenario.h"
 #include "support/unprivileged.h"
 
 namespace glyphora {
 namespace {
+
+using glyphora::testing::failure_of;
 
 namespace fs = std::filesystem;
 using testing::TemporaryDirectory;
@@ -35,15 +38,6 @@ std::string read_text(const fs::path& path) {
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-int failure_of(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Failure& failure) {
-        return failure.code();
-    }
-    return 0;
 }
 
 std::string contents(InputFile file) {
