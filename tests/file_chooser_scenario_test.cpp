@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dos_name.h"
 #include "core/failure.h"
 #include "core/key.h"
 #include "files/directory_listing.h"
@@ -40,7 +41,9 @@ struct ChooserScenario {
     void move_to(const std::string& pattern, const std::string& short_name, bool letters) {
         const auto entries = s.machine.files.list(pattern);
         std::size_t index = 0;
-        while (index < entries.size() && entries[index].short_name() != short_name) ++index;
+        while (index < entries.size() &&
+               ShortName{entries[index].name, entries[index].extension}.text() != short_name)
+            ++index;
         ASSERT_LT(index, entries.size()) << short_name << " is not listed";
         for (std::size_t n = 0; n < index / 4; ++n)
             letters ? s.host.keys("P") : s.host.extended(scan_code::kDown);

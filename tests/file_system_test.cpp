@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 
+#include "core/dos_name.h"
 #include "core/failure.h"
 #include "core/failure_from_errno.h"
 #include "support/failure_code.h"
@@ -58,7 +59,8 @@ std::vector<std::string> host_names(const fs::path& directory) {
 std::vector<std::string> listed(const FileSystem& files, std::string_view pattern) {
     std::vector<std::string> names;
     for (const auto& entry : files.list(pattern)) {
-        names.push_back(entry.short_name() + (entry.is_directory ? "/" : ""));
+        names.push_back(ShortName{entry.name, entry.extension}.text() +
+                        (entry.is_directory ? "/" : ""));
     }
     return names;
 }
