@@ -112,7 +112,6 @@ TEST(LoadDialog, FromTheEditLoopABannerComesBackWholeAndAFailureKeepsIt) {
         .click(mouse_button::kRight, 10, 12)
         .then(picture_is_loaded);
     EXPECT_EQ(s.run(), -1);
-    EXPECT_EQ(s.editor.file_name, "PIC     .BAN");
     EXPECT_TRUE(s.editor.restart_flag);
     EXPECT_EQ(s.editor.view.line, 50);
 }

@@ -64,7 +64,6 @@ TEST_F(RoundTrip, ABannerComesBackIdenticalInAllItsBytes) {
     s.editor.view.line = 64;
     load("b");
     EXPECT_EQ(store(), picture);
-    EXPECT_EQ(s.editor.file_name, "ROUND   .BAN");
     EXPECT_EQ(s.editor.view.line, 64);
 }
 

@@ -35,11 +35,6 @@ struct Editor {
     std::string temporary_file_name = kParkingFileName;
     std::string title_file_name = "GlYpHrA.OvL";
 
-    int first_save_line = 0;
-    int last_save_line = 0;
-    char format_letter = 0;
-    std::string file_name;
-
     // The copied rectangle's size in cells, from the start cell to the release cell; a drag left
     // of or above its start gives 0 or less, and nothing is copied.
     int copy_width = 1;
