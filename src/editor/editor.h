@@ -35,11 +35,6 @@ struct Editor {
     std::string temporary_file_name = kParkingFileName;
     std::string title_file_name = "GlYpHrA.OvL";
 
-    // The copied rectangle's size in cells, from the start cell to the release cell; a drag left
-    // of or above its start gives 0 or less, and nothing is copied.
-    int copy_width = 1;
-    int copy_height = 1;
-
     std::optional<PictureBytes> opening_picture;  // a file given on the command line
     UndoHistory history;                          // kept across the error page's restart
 };
