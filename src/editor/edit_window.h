@@ -7,10 +7,10 @@ namespace glyphora {
 
 // The screen as the editor divides it: the panel above, its divider line, then the edit window
 // showing 17 lines of the picture store. Screen lines count from 0.
-inline constexpr int kPanelLines = 8;
-inline constexpr int kDividerLine = 7;
 inline constexpr int kEditWindowFirstLine = kEditWindowOffset / kLineBytes;  // 8
 inline constexpr int kEditWindowLines = kEditWindowBytes / kLineBytes;       // 17
+inline constexpr int kPanelLines = kEditWindowFirstLine;
+inline constexpr int kDividerLine = kPanelLines - 1;  // the panel's last line
 
 // The display lines the window's first line may show: picture lines 1 to 133.
 inline constexpr int kFirstViewLine = 50;
