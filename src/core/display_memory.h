@@ -15,10 +15,11 @@ inline constexpr int kScreenBytes = kScreenLines * kLineBytes;  // 4000
 
 // The lines of the screen below the panel, where the editor shows the picture store.
 inline constexpr int kEditWindowOffset = 1280;
-inline constexpr int kEditWindowBytes = 2720;
+inline constexpr int kEditWindowBytes = kScreenBytes - kEditWindowOffset;  // 2720
 
-inline constexpr int kCopyBufferOffset = 4000;
-inline constexpr int kCopyRectangleOffset = 4160;
+// The copy buffer follows the screen; the copy mode's rectangle starts on its second line.
+inline constexpr int kCopyBufferOffset = kScreenBytes;                       // 4000
+inline constexpr int kCopyRectangleOffset = kCopyBufferOffset + kLineBytes;  // 4160
 inline constexpr int kPictureStoreOffset = 8000;
 inline constexpr int kPictureStoreBytes = 24000;
 inline constexpr int kPictureLines = 150;
