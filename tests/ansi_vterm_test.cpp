@@ -27,7 +27,7 @@ TEST(AnsiExportInTerminal, ReproducesCharactersAndColours) {
         const int rows = range.line_count();
         testing::EmulatedTerminal terminal(rows, kColumns,
                                            testing::EmulatedTerminal::Encoding::kEightBit);
-        terminal.write(ansi_file_bytes(memory, range));
+        terminal.write(ansi_file_bytes(store_lines(memory, range)));
         for (int row = 0; row < rows; ++row) {
             for (int x = 0; x < kColumns; ++x) {
                 const int line = display_line_of(range.first + row);
