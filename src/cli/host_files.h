@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -23,10 +22,10 @@ inline constexpr std::uint64_t kLargestInputBytes = 64ull << 20;
 // The whole of a regular file named as the host names it.
 FileBytes read_input_file(const std::string& path);
 
-// Creates or replaces the file with exactly these bytes through a temporary file in its
-// directory, renamed over it once complete: a failure keeps the previous file and leaves
-// neither a partial nor a temporary one. A replaced file keeps its mode, and the new one is on
-// the disk before it takes the old one's place.
+// Creates or replaces the file with exactly these bytes through the file writer
+// (core/file_writer): a failure keeps the previous file and leaves neither a partial nor a
+// temporary one. A replaced file keeps its mode, and the new one is on the disk before it takes
+// the old one's place.
 void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace glyphora
