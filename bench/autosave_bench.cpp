@@ -125,8 +125,7 @@ void continuous_painting(const fs::path& program) {
 // A small tmpfs, read-only once its directories are made; unmounted with the object.
 class ReadOnlyTmpfs {
   public:
-    explicit ReadOnlyTmpfs(const fs::path& at, const std::vector<fs::path>& directories)
-        : at_(at) {
+    explicit ReadOnlyTmpfs(const fs::path& at, const std::vector<fs::path>& directories) : at_(at) {
         fs::create_directories(at);
         mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
         if (!mounted_) return;
@@ -165,8 +164,9 @@ void failed_autosave(const fs::path& program) {
     const fs::path mount_point = directory.path() / "ro";
     ReadOnlyTmpfs tmpfs(mount_point, {"state/glyphora", "work", "tmp"});
     if (!tmpfs.ready()) {
-        std::printf("failed autosave: skipped, a read-only tmpfs cannot be mounted here "
-                    "(needs root)\n");
+        std::printf(
+            "failed autosave: skipped, a read-only tmpfs cannot be mounted here "
+            "(needs root)\n");
         return;
     }
     SessionOptions options = glyphora_options(mount_point / "work");

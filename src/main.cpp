@@ -23,6 +23,7 @@
 #include "core/file_system.h"
 #include "core/machine.h"
 #include "core/picture.h"
+#include "core/quoted_name.h"
 #include "core/rescue_location.h"
 #include "core/rescue_recovery.h"
 #include "editor/editor.h"
@@ -89,8 +90,8 @@ int run(const std::filesystem::path& directory,
     glyphora::RescuePlaces places(
         rescues, {directory, glyphora::temporary_directory(std::getenv("TMPDIR"))});
     if (const auto& refusal = places.refusal())
-        std::fprintf(stderr, "glyphora: rescue files do not go to %s: %s\n", rescues.c_str(),
-                     refusal->c_str());
+        std::fprintf(stderr, "glyphora: rescue files do not go to %s: %s\n",
+                     glyphora::quoted_name(rescues.native()).c_str(), refusal->c_str());
     if (const auto* own = places.rescue_directory()) {
         glyphora::recover_rescue_temporaries(*own);
         if (const auto line = glyphora::earlier_rescues_line(own->path))
@@ -111,7 +112,7 @@ int run(const std::filesystem::path& directory,
         return end.exit_status;
     } catch (const std::exception& error) {
         finish(host, machine, false);
-        std::fprintf(stderr, "glyphora: %s\n", error.what());
+        std::fprintf(stderr, "glyphora: %s\n", glyphora::quoted_name(error.what()).c_str());
         return 1;
     }
 }
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
         if (status != 0) explain_refusal();
         return status;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "glyphora: %s\n", error.what());
+        std::fprintf(stderr, "glyphora: %s\n", glyphora::quoted_name(error.what()).c_str());
         return 1;
     }
 }

@@ -1,5 +1,6 @@
 #include "app/rescue_notice.h"
 
+#include "core/quoted_name.h"
 #include "core/rescue_location.h"
 
 namespace glyphora {
@@ -13,8 +14,8 @@ std::optional<std::string> earlier_rescues_line(const std::filesystem::path& dir
     if (count == 0) return std::nullopt;
     std::string line = "glyphora: ";
     line += count == 1 ? "a rescued picture is" : std::to_string(count) + " rescued pictures are";
-    line += " in " + directory.string() + "; the newest opens with: glyphora " +
-            files.front().path.string();
+    line += " in " + quoted_name(directory.native()) + "; the newest opens with: glyphora " +
+            quoted_name(files.front().path.native());
     return line;
 }
 

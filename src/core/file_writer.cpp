@@ -192,8 +192,8 @@ int FileWriter::move_without_replacing(const char* name) noexcept {
 
 Descriptor open_directory_of(const std::filesystem::path& file) {
     const auto directory = file.parent_path();
-    return Descriptor(::open(directory.empty() ? "." : directory.c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return Descriptor(
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 bool is_stale_temporary(int directory, std::string_view name,

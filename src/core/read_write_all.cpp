@@ -21,7 +21,8 @@ int write_all(int descriptor, std::span<const std::uint8_t> bytes) noexcept {
 ReadAll read_all(int descriptor, std::span<std::uint8_t> into) noexcept {
     ReadAll result;
     while (result.count < into.size()) {
-        const ssize_t got = ::read(descriptor, into.data() + result.count, into.size() - result.count);
+        const ssize_t got =
+            ::read(descriptor, into.data() + result.count, into.size() - result.count);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             result.error = errno;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/file_writer.h"
+#include "core/quoted_name.h"
 #include "core/rescue_lines.h"
 
 namespace glyphora {
@@ -22,12 +23,16 @@ constexpr int kFlushWaitMilliseconds = 1000;
 }  // namespace
 
 Rescue::Rescue(RescuePlaces places, int segment) : places_(std::move(places)) {
-    std::vector<std::string> shown;
-    for (const auto& place : places_.all()) shown.push_back(place.path.string());
-    tried_ = tried_directories(shown);
+    // Quoted now, so that the signal path only copies them.
+    for (const auto& place : places_.all())
+        shown_places_.push_back(quoted_name(place.path.native()));
+    tried_ = tried_directories(shown_places_);
     if (const auto* rescues = places_.rescue_directory()) {
         const auto earlier = list_rescue_files(rescues->path);
-        if (!earlier.empty()) newest_earlier_ = earlier.front().path;
+        if (!earlier.empty()) {
+            newest_earlier_directory_ = quoted_name(earlier.front().path.parent_path().native());
+            newest_earlier_name_ = quoted_name(earlier.front().path.filename().native());
+        }
     }
     const FileBytes header =
         encode_screen_image_header({segment, kPictureStoreOffset, kPictureStoreBytes});
@@ -153,13 +158,11 @@ std::string_view Rescue::write_from_signal() noexcept {
 
 void Rescue::add_last_line(TextBuilder& line, bool rescued) const noexcept {
     const int own = own_.load();
-    const auto& places = places_.all();
     if (own != kNoFile) {
         RescueName name{};
         TextBuilder text(name);
         add_own_name(text, own);
-        const std::string& directory =
-            places[static_cast<std::size_t>(place_of(own))].path.native();
+        const std::string& directory = shown_places_[static_cast<std::size_t>(place_of(own))];
         if (rescued) {
             add_rescued_line(line, directory, text.view());
         } else {
@@ -167,8 +170,7 @@ void Rescue::add_last_line(TextBuilder& line, bool rescued) const noexcept {
         }
         return;
     }
-    add_unsaved_line(line, tried_, newest_earlier_.parent_path().native(),
-                     newest_earlier_.filename().native());
+    add_unsaved_line(line, tried_, newest_earlier_directory_, newest_earlier_name_);
 }
 
 std::string Rescue::last_line() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "core/picture.h"
 #include "core/rescue_location.h"
@@ -94,8 +95,10 @@ class Rescue {
     static constexpr int attempt_of(int own) { return own & 0xFFFF; }
 
     RescuePlaces places_;
-    std::string tried_;                     // the places, as the unsaved line names them
-    std::filesystem::path newest_earlier_;  // the newest rescue file found at the start
+    std::vector<std::string> shown_places_;  // the places as the last line names them (quoted)
+    std::string tried_;                      // all of them, as the unsaved line names them
+    std::string newest_earlier_directory_;   // the newest rescue file found at the start (quoted)
+    std::string newest_earlier_name_;
     std::array<Image, 2> images_{};
     std::atomic<int> ready_{0};  // which of images_ holds the picture
     Image flushed_image_{};      // the autosave thread's copy

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/quoted_name.h"
+
 namespace glyphora {
 
 namespace {
@@ -25,7 +27,8 @@ void add_rescued_line(TextBuilder& line, std::string_view directory,
 std::string rescued_line(const std::filesystem::path& file) {
     std::array<char, 8192> storage{};
     TextBuilder line(storage);
-    add_rescued_line(line, file.parent_path().string(), file.filename().string());
+    add_rescued_line(line, quoted_name(file.parent_path().native()),
+                     quoted_name(file.filename().native()));
     return std::string(line.view());
 }
 

@@ -10,14 +10,14 @@
 namespace glyphora {
 
 // The last line said when the program ends with its unsaved picture in the file `name` of
-// `directory`: where it is and how to open it.
+// `directory` (both as they are printed, quoted): where it is and how to open it.
 void add_rescued_line(TextBuilder& line, std::string_view directory,
                       std::string_view name) noexcept;
-std::string rescued_line(const std::filesystem::path& file);
+std::string rescued_line(const std::filesystem::path& file);  // quotes the path itself
 
 // The last line said when the picture could be written to none of the directories `tried` (as
-// they read in a sentence): the newest earlier rescue file, `newest_name` in
-// `newest_directory`, or that there is none when `newest_name` is empty.
+// they read in a sentence): the newest earlier rescue file, `newest_name` in `newest_directory`
+// (both quoted), or that there is none when `newest_name` is empty.
 void add_unsaved_line(TextBuilder& line, std::string_view tried, std::string_view newest_directory,
                       std::string_view newest_name) noexcept;
 

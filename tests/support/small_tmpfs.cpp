@@ -26,7 +26,8 @@ SmallTmpfs::SmallTmpfs(std::size_t bytes) {
     }
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
     mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-    if (!mounted_) why_not_ = std::string("a tmpfs cannot be mounted here: ") + std::strerror(errno);
+    if (!mounted_)
+        why_not_ = std::string("a tmpfs cannot be mounted here: ") + std::strerror(errno);
 }
 
 SmallTmpfs::~SmallTmpfs() {
