@@ -105,7 +105,9 @@ FileWriter::~FileWriter() {
 
 int FileWriter::write(std::span<const std::uint8_t> bytes) noexcept {
     if (descriptor_ < 0) return error_ != 0 ? error_ : EBADF;
-    return write_all(descriptor_, bytes);
+    const int error = write_all(descriptor_, bytes);
+    if (error != 0 && write_error_ == 0) write_error_ = error;  // the file is not whole
+    return error;
 }
 
 int FileWriter::set_mode(mode_t mode) noexcept {
@@ -130,6 +132,7 @@ int FileWriter::sync() noexcept {
 int FileWriter::place(const char* name, Placement placement) noexcept {
     if (descriptor_ < 0) return error_ != 0 ? error_ : EBADF;
     if (placed_) return EALREADY;
+    if (write_error_ != 0) return write_error_;
     if (const int error = sync(); error != 0) return error;
     int result = 0;
     if (placement == Placement::kNewName) {

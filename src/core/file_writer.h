@@ -52,8 +52,9 @@ class FileWriter {
 
     // Flushes the bytes to the disk (once; place does it when it was not done).
     int sync() noexcept;
-    // Syncs the file and gives it `name` in the directory, then syncs the directory. After
-    // EEXIST (kNewName) another name may be tried.
+    // Syncs the file and gives it `name` in the directory, then syncs the directory; after a
+    // failed write it returns that write's errno instead. After EEXIST (kNewName) another name
+    // may be tried.
     int place(const char* name, Placement placement) noexcept;
     // Whether the file has its name (also when only the directory's sync failed).
     bool placed() const noexcept { return placed_; }
@@ -72,6 +73,7 @@ class FileWriter {
     int directory_;
     int descriptor_ = -1;
     int error_ = 0;
+    int write_error_ = 0;  // a write that failed: the file is never placed
     bool synced_ = false;
     bool placed_ = false;
     std::array<char, kNameBytes> temporary_{};  // empty while the file has no name
