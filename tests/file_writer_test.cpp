@@ -121,8 +121,8 @@ TEST(FileWriter, OnlyAKilledWritersTemporaryIsStale) {
     ::kill(writer_process, SIGKILL);
     ::waitpid(writer_process, nullptr, 0);
     EXPECT_TRUE(is_stale_temporary(held.get(), names[0], later));
-    EXPECT_FALSE(is_stale_temporary(held.get(), names[0], std::chrono::system_clock::now() -
-                                                               std::chrono::hours(1)))
+    EXPECT_FALSE(is_stale_temporary(held.get(), names[0],
+                                    std::chrono::system_clock::now() - std::chrono::hours(1)))
         << "written after the sweeping program started";
 }
 
