@@ -9,7 +9,6 @@
 //   10 s of idle, and the last line it says when it is ended by SIGTERM.
 //
 // `autosave_bench [PROGRAM]` measures another build of the program (beside its title image).
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "e2e/glyphora_screen.h"
 #include "e2e/terminal_session.h"
 #include "process_counters.h"
+#include "support/small_tmpfs.h"
 #include "support/temporary_directory.h"
 
 namespace glyphora::e2e {
@@ -122,32 +122,6 @@ void continuous_painting(const fs::path& program) {
     }
 }
 
-// A small tmpfs, read-only once its directories are made; unmounted with the object.
-class ReadOnlyTmpfs {
-  public:
-    explicit ReadOnlyTmpfs(const fs::path& at, const std::vector<fs::path>& directories) : at_(at) {
-        fs::create_directories(at);
-        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
-        if (!mounted_) return;
-        for (const auto& directory : directories) {
-            fs::create_directories(at / directory);
-            fs::permissions(at / directory, fs::perms::owner_all);
-        }
-        read_only_ = ::mount("tmpfs", at.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-    ~ReadOnlyTmpfs() {
-        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    ReadOnlyTmpfs(const ReadOnlyTmpfs&) = delete;
-    ReadOnlyTmpfs& operator=(const ReadOnlyTmpfs&) = delete;
-    bool ready() const { return mounted_ && read_only_; }
-
-  private:
-    fs::path at_;
-    bool mounted_ = false;
-    bool read_only_ = false;
-};
-
 // The last line written after the program left the alternate screen (its standard error).
 std::string last_line(const std::string& output) {
     const auto left = output.rfind("\033[?1049l");
@@ -160,13 +134,17 @@ std::string last_line(const std::string& output) {
 }
 
 void failed_autosave(const fs::path& program) {
-    glyphora::testing::TemporaryDirectory directory;
-    const fs::path mount_point = directory.path() / "ro";
-    ReadOnlyTmpfs tmpfs(mount_point, {"state/glyphora", "work", "tmp"});
-    if (!tmpfs.ready()) {
-        std::printf(
-            "failed autosave: skipped, a read-only tmpfs cannot be mounted here "
-            "(needs root)\n");
+    glyphora::testing::SmallTmpfs tmpfs;
+    const fs::path mount_point = tmpfs.path();
+    if (tmpfs.mounted()) {
+        for (const auto* made : {"state/glyphora", "work", "tmp"})
+            fs::create_directories(mount_point / made);
+        fs::permissions(mount_point / "state/glyphora", fs::perms::owner_all);
+    }
+    if (!tmpfs.make_read_only()) {
+        std::printf("failed autosave: skipped, %s\n", tmpfs.mounted()
+                                                          ? "the tmpfs cannot be made read-only"
+                                                          : tmpfs.why_not().c_str());
         return;
     }
     SessionOptions options = glyphora_options(mount_point / "work");
