@@ -92,8 +92,11 @@ int run(const std::filesystem::path& directory,
     if (const auto& refusal = places.refusal())
         std::fprintf(stderr, "glyphora: rescue files do not go to %s: %s\n",
                      glyphora::quoted_name(rescues.native()).c_str(), refusal->c_str());
+    for (const auto& place : places.all()) {
+        for (const auto& recovered : glyphora::recover_rescue_temporaries(place))
+            std::fprintf(stderr, "%s\n", glyphora::recovered_rescue_line(recovered).c_str());
+    }
     if (const auto* own = places.rescue_directory()) {
-        glyphora::recover_rescue_temporaries(*own);
         if (const auto line = glyphora::earlier_rescues_line(own->path))
             std::fprintf(stderr, "%s\n", line->c_str());
     }

@@ -56,17 +56,13 @@ TEST(DiskFaults, EveryWriterKeepsThePreviousFileAndLeavesNothingOfTheNew) {
         std::string when_read_only;
     } writers[] = {
         {"an editor's save",
-         [&](const fs::path& directory) {
-             FileSystem(directory).write_file("PIC.BAN", picture);
-         },
-         std::to_string(failure_code::kDiskFull),
-         std::to_string(failure_code::kPermissionDenied)},
+         [&](const fs::path& directory) { FileSystem(directory).write_file("PIC.BAN", picture); },
+         std::to_string(failure_code::kDiskFull), std::to_string(failure_code::kPermissionDenied)},
         {"the parking file",
          [&](const fs::path& directory) {
              ParkingFile::create(directory, "GLYPHRA.TMP", picture, [](auto) {});
          },
-         std::to_string(failure_code::kDiskFull),
-         std::to_string(failure_code::kPermissionDenied)},
+         std::to_string(failure_code::kDiskFull), std::to_string(failure_code::kPermissionDenied)},
         {"the command line's output",
          [&](const fs::path& directory) {
              write_output_file((directory / "PIC.BAN").string(), picture);

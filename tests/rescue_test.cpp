@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/rescue_notice.h"
-#include "core/rescue_lines.h"
 #include "support/small_tmpfs.h"
 #include "support/temporary_directory.h"
 
@@ -51,6 +50,11 @@ PictureBytes loaded(const fs::path& file) {
     PictureBytes picture;
     std::copy_n(memory.bytes().begin() + kPictureStoreOffset, kPictureStoreBytes, picture.begin());
     return picture;
+}
+
+std::string rescued_to(const fs::path& file) {
+    return "glyphora: the picture was rescued to " + file.string() + "; open it with: glyphora " +
+           file.string();
 }
 
 TEST(Rescue, WritesTheUnsavedPictureAsABannerImageAndThenReplacesOnlyItsOwnFile) {
@@ -129,7 +133,7 @@ TEST(Rescue, TheSignalPathWritesThePictureKeptReadyAndSaysWhere) {
     const auto files = files_in(directory.path());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(loaded(files[0]), picture_of('s'));
-    EXPECT_EQ(line, rescued_line(files[0]) + "\n");
+    EXPECT_EQ(line, rescued_to(files[0]) + "\n");
 }
 
 // Copies that crash in the same second, each a process of its own: every picture keeps a file.
@@ -234,7 +238,7 @@ TEST(Rescue, ADirectoryThatTakesNothingPassesThePictureOnAndKeepsNoEmptyFile) {
         EXPECT_EQ(file->parent_path(), next.path());
         EXPECT_EQ(loaded(*file), picture_of('n'));
         EXPECT_TRUE(files_in(rescues).empty()) << "no empty reservation";
-        EXPECT_EQ(rescue.last_line(), rescued_line(*file));
+        EXPECT_EQ(rescue.last_line(), rescued_to(*file));
     }
 }
 

@@ -19,4 +19,9 @@ std::optional<std::string> earlier_rescues_line(const std::filesystem::path& dir
     return line;
 }
 
+std::string recovered_rescue_line(const std::filesystem::path& file) {
+    return "glyphora: an autosave cut short left a picture, kept as " + quoted_name(file.native()) +
+           "; open it with: glyphora " + quoted_name(file.native());
+}
+
 }  // namespace glyphora

@@ -1,9 +1,5 @@
 #include "core/rescue_lines.h"
 
-#include <array>
-
-#include "core/quoted_name.h"
-
 namespace glyphora {
 
 namespace {
@@ -22,14 +18,6 @@ void add_rescued_line(TextBuilder& line, std::string_view directory,
     add_file(line, directory, name);
     line.add("; open it with: glyphora ");
     add_file(line, directory, name);
-}
-
-std::string rescued_line(const std::filesystem::path& file) {
-    std::array<char, 8192> storage{};
-    TextBuilder line(storage);
-    add_rescued_line(line, quoted_name(file.parent_path().native()),
-                     quoted_name(file.filename().native()));
-    return std::string(line.view());
 }
 
 void add_unsaved_line(TextBuilder& line, std::string_view tried, std::string_view newest_directory,

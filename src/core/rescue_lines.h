@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,7 +12,6 @@ namespace glyphora {
 // `directory` (both as they are printed, quoted): where it is and how to open it.
 void add_rescued_line(TextBuilder& line, std::string_view directory,
                       std::string_view name) noexcept;
-std::string rescued_line(const std::filesystem::path& file);  // quotes the path itself
 
 // The last line said when the picture could be written to none of the directories `tried` (as
 // they read in a sentence): the newest earlier rescue file, `newest_name` in `newest_directory`

@@ -330,5 +330,31 @@ TEST_F(Rescue, ARescueDirectoryOthersMayWriteToIsNotUsed) {
               std::string::npos);
 }
 
+// A temporary file an autosave killed before it took its name (where the file system has no
+// unnamed files) becomes a rescue file, and the next start names it.
+TEST_F(Rescue, AnAutosaveCutShortIsKeptAndNamedAtTheNextStart) {
+    fs::create_directories(rescue_directory());
+    fs::permissions(rescue_directory(), fs::perms::owner_all);
+    DisplayMemory memory;
+    for (int x = 9; x <= 11; ++x) memory.put_cell(x, 51, 219, 15);  // the stroke
+    const auto image =
+        encode_screen_image(memory, kColourSegment, kPictureStoreOffset, kPictureStoreBytes);
+    const auto left = rescue_directory() / (".glyphora-" + std::to_string(1 << 23) + "-7.tmp");
+    std::ofstream(left, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    auto session = start();
+    ASSERT_TRUE(session.wait_until([&] { return shows_title_screen(session); }));
+    const auto files = rescue_files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(holds_the_stroke(files[0]));
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_NE(session.output().find("kept as " + files[0].string() + "; open it with: glyphora " +
+                                    files[0].string()),
+              std::string::npos)
+        << session.output();
+}
+
 }  // namespace
 }  // namespace glyphora::e2e
