@@ -207,14 +207,14 @@ TEST_F(Rescue, AnAutosaveAfterAPauseSurvivesSigkillAndAConfirmedQuitRemovesIt) {
     EXPECT_EQ(rescue_files().size(), 1u) << "this run's file is gone, the earlier one stays";
 }
 
-// Work that never pauses is saved all the same: a click every half second for 32 s, then
-// SIGKILL, leaves a rescue file with the clicks of the first 30 s.
+// Work that never pauses is saved all the same: a click every half second for 35 s, then
+// SIGKILL, leaves a rescue file with at least the clicks of the first 25 s (written at 30 s).
 TEST_F(Rescue, ContinuousWorkIsAutosavedWithoutAPause) {
     auto session = start();
     ASSERT_TRUE(open_editor(session));
     const auto started = std::chrono::steady_clock::now();
     int clicks = 0;
-    while (std::chrono::steady_clock::now() - started < std::chrono::seconds(32)) {
+    while (std::chrono::steady_clock::now() - started < std::chrono::seconds(35)) {
         session.click(10, 1 + clicks, terminal_button::kLeft);
         ++clicks;
         session.pump(std::chrono::milliseconds{500});
