@@ -62,7 +62,10 @@ void write_output_file(const std::string& path, std::span<const std::uint8_t> by
         if (const int failure = writer.set_mode(status.st_mode); failure != 0) fail(path, failure);
     }
     if (const int failure = writer.write(bytes); failure != 0) fail(path, failure);
-    if (const int failure = writer.place(target.filename().c_str(), Placement::kReplace);
+    // A new file has nothing to lose to a power cut and is not waited for.
+    const Durability durability = exists ? Durability::kSynced : Durability::kNewFileUnsynced;
+    if (const int failure =
+            writer.place(target.filename().c_str(), Placement::kReplace, durability);
         failure != 0)
         fail(path, failure);
 }

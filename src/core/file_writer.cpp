@@ -129,11 +129,12 @@ int FileWriter::sync() noexcept {
     return 0;
 }
 
-int FileWriter::place(const char* name, Placement placement) noexcept {
+int FileWriter::place(const char* name, Placement placement, Durability durability) noexcept {
     if (descriptor_ < 0) return error_ != 0 ? error_ : EBADF;
     if (placed_) return EALREADY;
     if (write_error_ != 0) return write_error_;
-    if (const int error = sync(); error != 0) return error;
+    const bool synced = durability == Durability::kSynced;
+    if (const int error = synced ? sync() : 0; error != 0) return error;
     int result = 0;
     if (placement == Placement::kNewName) {
         result = temporary_[0] == '\0' ? link_unnamed(name) : move_without_replacing(name);
@@ -147,7 +148,7 @@ int FileWriter::place(const char* name, Placement placement) noexcept {
     if (result != 0) return result;
     placed_ = true;
     // The new name survives a power cut.
-    if (::fsync(directory_) != 0 && errno != EINVAL) return errno;
+    if (synced && ::fsync(directory_) != 0 && errno != EINVAL) return errno;
     return 0;
 }
 

@@ -19,6 +19,10 @@ enum class Placement {
     kNewName,  // only where nothing has the name: EEXIST otherwise, and another may be tried
 };
 
+// Whether the file and its directory reach the disk before place() returns. Only a new file
+// that replaces nothing may skip it: a power cut then loses nothing the user had.
+enum class Durability { kSynced, kNewFileUnsynced };
+
 // Where the temporary file is made. A file system without unnamed files gets named ones anyway;
 // kNamed asks for them everywhere.
 enum class TemporaryKind { kUnnamedWherePossible, kNamed };
@@ -55,7 +59,8 @@ class FileWriter {
     // Syncs the file and gives it `name` in the directory, then syncs the directory; after a
     // failed write it returns that write's errno instead. After EEXIST (kNewName) another name
     // may be tried.
-    int place(const char* name, Placement placement) noexcept;
+    int place(const char* name, Placement placement,
+              Durability durability = Durability::kSynced) noexcept;
     // Whether the file has its name (also when only the directory's sync failed).
     bool placed() const noexcept { return placed_; }
 
