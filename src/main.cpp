@@ -47,8 +47,10 @@ std::filesystem::path program_directory() {
 }
 
 // Ends the run: a confirmed quit removes this run's rescue file, any other end writes it when
-// the picture is unsaved; then the terminal is restored and the rescue is reported.
-void finish(glyphora::TerminalHost& host, glyphora::Machine& machine, bool confirmed_quit) {
+// the picture is unsaved; then the terminal is restored, `failure` is said, and the rescue is
+// reported last.
+void finish(glyphora::TerminalHost& host, glyphora::Machine& machine, bool confirmed_quit,
+            const char* failure = nullptr) {
     host.set_rescue(nullptr);
     std::string last_line;
     if (confirmed_quit) {
@@ -58,6 +60,8 @@ void finish(glyphora::TerminalHost& host, glyphora::Machine& machine, bool confi
         last_line = machine.rescue.last_line();
     }
     host.finish(machine.memory);
+    if (failure != nullptr)
+        std::fprintf(stderr, "glyphora: %s\n", glyphora::quoted_name(failure).c_str());
     if (!last_line.empty()) std::fprintf(stderr, "%s\n", last_line.c_str());
 }
 
@@ -114,8 +118,7 @@ int run(const std::filesystem::path& directory,
         finish(host, machine, end.confirmed_quit);
         return end.exit_status;
     } catch (const std::exception& error) {
-        finish(host, machine, false);
-        std::fprintf(stderr, "glyphora: %s\n", glyphora::quoted_name(error.what()).c_str());
+        finish(host, machine, false, error.what());
         return 1;
     }
 }
