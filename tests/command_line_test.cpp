@@ -1,6 +1,5 @@
 // The command line run in-process: usage, conversions, failed files, PNG.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "core/palette.h"
 #include "export_pictures.h"
 #include "support/picture_files.h"
+#include "support/png_pixels.h"
 #include "support/temporary_directory.h"
 #include "support/unprivileged.h"
 
@@ -87,6 +87,10 @@ TEST_F(CommandLineTest, BadUsageExitsTwoWithAHint) {
         {{"convert", "a.ans", "b.inc"}, "b.inc: an .INC file needs --to pas or --to asm"},
         {{"convert", "a.ans", "b.gif"}, "b.gif: unknown format; name one with --to"},
         {{"convert", "a.ans", "b.png", "--sauce"}, "--sauce is for ans and bin output"},
+        {{"convert", "--size", "0", "a.ans", "b.png"}, "--size wants pixels 1-16384, not '0'"},
+        {{"convert", "a.ans", "b.png", "--size=12px"}, "--size wants pixels 1-16384, not '12px'"},
+        {{"convert", "--size", "64", "a.ans", "b.ans"}, "--size is for png output"},
+        {{"show", "a.ans", "--size", "64"}, "option '--size' is not for show"},
         {{"show"}, "show wants at least one file"},
         {{"show", "a.ans", "--name", "x"}, "option '--name' is not for show"},
         {{"info", "a.foo"}, "a.foo: unknown format; name one with --from"},
@@ -304,28 +308,6 @@ TEST_F(CommandLineTest, InfoTellsFormatSizeAndSauce) {
                                "  iCE colours: no\n");
 }
 
-// The PNG's pixels as RGB rows.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-    Rgb at(int x, int y) const {
-        const auto i = static_cast<std::size_t>((y * width + x) * 3);
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Pixels decode_png(const FileBytes& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return {};
-    image.format = PNG_FORMAT_RGB;
-    Pixels pixels{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    pixels.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr)) return {};
-    return pixels;
-}
-
 TEST_F(CommandLineTest, PngSizeAndColours) {
     DisplayMemory memory;
     memory.blank_fill();
@@ -349,7 +331,7 @@ TEST_F(CommandLineTest, PngSizeAndColours) {
         std::vector<std::string> arguments{"convert", path("p.bin"), path("p.png")};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         ASSERT_EQ(run(arguments).status, 0);
-        const Pixels pixels = decode_png(file_bytes(path("p.png")));
+        const testing::PngPixels pixels = testing::decode_png(file_bytes(path("p.png")));
         ASSERT_EQ(pixels.width, 80 * c.cell_width);
         ASSERT_EQ(pixels.height, 2 * 16);
         EXPECT_EQ(pixels.at(3, 7), kPalette[12]);
@@ -370,32 +352,48 @@ TEST_F(CommandLineTest, PngLetterSpacingAndIceComeFromSauce) {
     art[art.size() - kSauceRecordBytes + 105] = 1 | 4;  // iCE, 9-pixel letter spacing
     testing::write_bytes(path("s.ans"), art);
     ASSERT_EQ(run({"convert", path("s.ans"), path("s.png")}).status, 0);
-    const Pixels pixels = decode_png(file_bytes(path("s.png")));
+    const testing::PngPixels pixels = testing::decode_png(file_bytes(path("s.png")));
     EXPECT_EQ(pixels.width, 720);
     EXPECT_EQ(pixels.at(3, 7), kPalette[8]);
     ASSERT_EQ(run({"convert", path("s.ans"), path("s.png"), "--8px", "--no-ice"}).status, 0);
-    const Pixels plain = decode_png(file_bytes(path("s.png")));
+    const testing::PngPixels plain = testing::decode_png(file_bytes(path("s.png")));
     EXPECT_EQ(plain.width, 640);
     EXPECT_EQ(plain.at(3, 7), kPalette[0]);
 }
 
-// The ansilove command renders the same binary text to the same pixels: the font, the
-// columns and the colours are those of the art archives.
-TEST_F(CommandLineTest, PngMatchesTheAnsiloveCommand) {
+// Real art converted as the ansilove command renders the file itself: the reader, the
+// letter spacing and iCE (given, or from the SAUCE record) and the drawing together.
+TEST_F(CommandLineTest, PngOfRealArtIsTheAnsiloveCommands) {
     if (std::system("command -v ansilove >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "the ansilove command is not installed";
-    DisplayMemory memory;
-    testing::fill_picture(memory, [](int k) { return testing::CellValue{k % 256, k * 3 % 128}; });
-    testing::write_bytes(path("art.bin"), binary_text_bytes(memory, {1, 25}));
-    ASSERT_EQ(run({"convert", path("art.bin"), path("ours.png")}).status, 0);
-    const std::string command = "ansilove -q -t bin -c 80 -o '" + path("theirs.png") + "' '" +
-                                path("art.bin") + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const Pixels ours = decode_png(file_bytes(path("ours.png")));
-    const Pixels theirs = decode_png(file_bytes(path("theirs.png")));
-    EXPECT_EQ(ours.width, theirs.width);
-    EXPECT_EQ(ours.height, theirs.height);
-    EXPECT_TRUE(ours.rgb == theirs.rgb);
+    struct Case {
+        const char* art;
+        std::vector<std::string> options;
+        std::string ansilove_options;
+    };
+    const Case cases[] = {
+        {"MB4K.ans", {}, ""},
+        {"MB4K.ans", {"--9px", "--ice"}, "-b 9 -i"},
+        {"us-path.ans", {"--9px"}, "-b 9"},
+        {"MATRIX.ANS", {}, ""},  // iCE from its SAUCE record
+        {"ANSI-TUT.005.ans", {"--ice"}, "-i"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.art + (" " + c.ansilove_options));
+        const std::string art = std::string(GLYPHORA_FIXTURES) + "/art/" + c.art;
+        std::vector<std::string> arguments{"convert", art, path("ours.png")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(run(arguments).status, 0);
+        const std::string command = "ansilove -q " + c.ansilove_options + " -o '" +
+                                    path("theirs.png") + "' '" + art + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const testing::PngPixels ours = testing::decode_png_file(path("ours.png"));
+        const testing::PngPixels theirs = testing::decode_png_file(path("theirs.png"));
+        ASSERT_GT(theirs.width, 0);
+        EXPECT_EQ(ours.width, theirs.width);
+        EXPECT_EQ(ours.height, theirs.height);
+        EXPECT_TRUE(ours.rgb == theirs.rgb);
+    }
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include "cli/command_line.h"
 #include "cli/host_files.h"
 #include "cli/picture_file.h"
-#include "cli/png_image.h"
 #include "codecs/binary_text.h"
 #include "codecs/picture_encoders.h"
+#include "codecs/png_image.h"
 #include "codecs/terminal_art.h"
 #include "codecs/utf8_text.h"
 #include "core/cp437.h"
@@ -113,7 +113,9 @@ FileBytes encode(PictureFormat format, const DecodedPicture& picture, const Comm
         case PictureFormat::kPng: {
             const int spacing = line.letter_spacing.value_or(
                 picture.letter_spacing != 0 ? picture.letter_spacing : 8);
-            return png_image_bytes(picture.memory, range, {spacing, ice_of(line, picture)});
+            const FileBytes cells = binary_text_bytes(picture.memory, range);
+            return png_image_bytes({kColumns, range.line_count(), cells},
+                                   {spacing, ice_of(line, picture), line.size.value_or(0)});
         }
         case PictureFormat::kTerminal:
         case PictureFormat::kXBin:
@@ -138,6 +140,8 @@ int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment
                          "the " + std::string(info_of(*format).name) + " format cannot be written");
     if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText)
         return bad_usage(err, "--sauce is for ans and bin output");
+    if (line.size && *format != PictureFormat::kPng)
+        return bad_usage(err, "--size is for png output");
     const DecodedPicture picture = read_picture_file(input, line.from);
     report_warnings(err, input, picture);
     FileBytes bytes;

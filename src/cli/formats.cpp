@@ -29,7 +29,8 @@ constexpr std::array<FormatInfo, 13> kFormats{{
     {PictureFormat::kPascal, "pas", "pas", nullptr, true, "Pascal include"},
     {PictureFormat::kAssembler, "asm", "asm", nullptr, true, "assembler include"},
     {PictureFormat::kCnv, "cnv", "cnv", nullptr, true, "X-Trakker picture, 28 lines"},
-    {PictureFormat::kPng, "png", "png", nullptr, true, "PNG image rendered by libansilove"},
+    {PictureFormat::kPng, "png", "png", nullptr, true,
+     "PNG image in the font and colours of libansilove"},
     {PictureFormat::kTerminal, "utf8", "utf8", nullptr, true,
      "ANSI for UTF-8 terminals, as show prints it"},
 }};

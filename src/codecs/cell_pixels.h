@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "codecs/cell_font.h"
+#include "codecs/cell_grid.h"
+
+namespace glyphora {
+
+// A picture's cells as pixels, as libansilove draws binary text: each cell is
+// `letter_spacing` (8 or 9) pixels wide and kGlyphRows high, the glyph's pixels in the
+// foreground colour and the others in the background. With iCE the blink bit makes the
+// background bright; without it a blinking cell shows its plain background.
+class CellPixels {
+  public:
+    // Fails with std::invalid_argument for another spacing, no cells, or a picture whose
+    // pixels could not be counted in an int.
+    CellPixels(const CellGrid& cells, int letter_spacing, bool ice);
+
+    int width() const { return cells_.columns * spacing_; }
+    int height() const { return cells_.rows * kGlyphRows; }
+
+    // Pixel row y (0 <= y < height()), width() pixels, each colour n as `values[n]`.
+    void draw_row(int y, const std::array<std::uint8_t, 16>& values,
+                  std::span<std::uint8_t> pixels) const;
+
+    // The colours that some pixel shows, colour n as bit n.
+    std::uint16_t colours_shown() const;
+
+  private:
+    int background_of(std::uint8_t attribute) const {
+        return ice_ ? attribute >> 4 : (attribute >> 4) & 7;
+    }
+
+    CellGrid cells_;
+    int spacing_;
+    bool ice_;
+};
+
+}  // namespace glyphora

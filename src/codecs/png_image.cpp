@@ -1,0 +1,97 @@
+#include "codecs/png_image.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "codecs/area_downscale.h"
+#include "codecs/cell_pixels.h"
+#include "codecs/png_encoder.h"
+
+namespace glyphora {
+
+namespace {
+
+int bit_depth_for(std::size_t colours) {
+    if (colours <= 2) return 1;
+    if (colours <= 4) return 2;
+    return 4;
+}
+
+// Indices of `bits` each, packed from the high bits of each byte.
+void pack_samples(std::span<const std::uint8_t> indices, int bits,
+                  std::span<std::uint8_t> samples) {
+    const std::uint8_t* in = indices.data();
+    for (std::uint8_t& sample : samples) {
+        switch (bits) {
+            case 1:
+                sample =
+                    static_cast<std::uint8_t>(in[0] << 7 | in[1] << 6 | in[2] << 5 | in[3] << 4 |
+                                              in[4] << 3 | in[5] << 2 | in[6] << 1 | in[7]);
+                in += 8;
+                break;
+            case 2:
+                sample = static_cast<std::uint8_t>(in[0] << 6 | in[1] << 4 | in[2] << 2 | in[3]);
+                in += 4;
+                break;
+            default:
+                sample = static_cast<std::uint8_t>(in[0] << 4 | in[1]);
+                in += 2;
+                break;
+        }
+    }
+}
+
+// A palette image of the colours the pixels show, in their colour number order.
+FileBytes palette_image(const CellPixels& pixels) {
+    const std::uint16_t shown = pixels.colours_shown();
+    std::vector<Rgb> palette;
+    std::array<std::uint8_t, 16> index_of{};
+    for (int colour = 0; colour < 16; ++colour) {
+        if ((shown & 1 << colour) == 0) continue;
+        index_of[colour] = static_cast<std::uint8_t>(palette.size());
+        palette.push_back(cell_font().palette[colour]);
+    }
+    const int bits = bit_depth_for(palette.size());
+    PngEncoder encoder({pixels.width(), pixels.height(), bits, palette});
+    // Room for whole bytes of samples: the pixels past the width are index 0.
+    const int per_byte = 8 / bits;
+    std::vector<std::uint8_t> indices(encoder.row_bytes() * static_cast<std::size_t>(per_byte));
+    std::vector<std::uint8_t> samples(encoder.row_bytes());
+    for (int y = 0; y < pixels.height(); ++y) {
+        pixels.draw_row(y, index_of, indices);
+        pack_samples(indices, bits, samples);
+        encoder.add_row(samples);
+    }
+    return encoder.finish();
+}
+
+FileBytes scaled_image(const CellPixels& pixels, ImageSize size) {
+    PngEncoder encoder({size.width, size.height, 8, {}});
+    AreaDownscale downscale(
+        {pixels.width(), pixels.height()}, size, cell_font().palette,
+        [&encoder](std::span<const std::uint8_t> row) { encoder.add_row(row); });
+    std::array<std::uint8_t, 16> colour_numbers{};
+    for (std::size_t colour = 0; colour < colour_numbers.size(); ++colour)
+        colour_numbers[colour] = static_cast<std::uint8_t>(colour);
+    std::vector<std::uint8_t> colours(static_cast<std::size_t>(pixels.width()));
+    for (int y = 0; y < pixels.height(); ++y) {
+        pixels.draw_row(y, colour_numbers, colours);
+        downscale.add_row(colours);
+    }
+    return encoder.finish();
+}
+
+}  // namespace
+
+FileBytes png_image_bytes(const CellGrid& cells, const PngOptions& options) {
+    if (options.max_size < 0) throw std::invalid_argument("the largest size is not negative");
+    const CellPixels pixels(cells, options.letter_spacing, options.ice);
+    const ImageSize full{pixels.width(), pixels.height()};
+    if (options.max_size > 0) {
+        const ImageSize size = fit_within(full, options.max_size);
+        if (size != full) return scaled_image(pixels, size);
+    }
+    return palette_image(pixels);
+}
+
+}  // namespace glyphora
