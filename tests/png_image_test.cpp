@@ -137,46 +137,69 @@ TEST(PngImage, RefusesWhatMakesNoImage) {
     EXPECT_THROW(png_image_bytes(one.grid(), {8, false, -1}), std::invalid_argument);
 }
 
-// Rows of random samples in every layout, cut into data chunks of a few bytes, read back
-// by libpng.
-TEST(PngEncoder, EveryLayoutInManyChunksReadsBack) {
+// Rows in every layout, each one of a few random rows so that matches reach back across
+// pieces, read back by libpng: in data chunks of a few bytes, in pieces of a few bytes, of
+// exactly a row, and past the dictionary's 32 KiB.
+TEST(PngEncoder, EveryLayoutInChunksAndPiecesReadsBack) {
     const std::vector<Rgb> palette(kPalette.begin(), kPalette.end());
     struct Case {
         int bit_depth;
         std::size_t colours;  // 0: RGB
+        int width;
+        int height;
+        PngEncoderLimits limits;
+    };
+    const Case cases[] = {
+        {1, 2, 13, 9, {7, 50}},
+        {2, 3, 13, 9, {7, 50}},
+        {4, 16, 13, 9, {7, 50}},
+        {8, 16, 13, 9, {7, 50}},
+        {8, 0, 13, 9, {7, 50}},
+        {8, 0, 13, 9, {}},
+        {4, 16, 333, 700, {7, 167}},  // a piece is a row: filter byte and 167 samples
+        {8, 0, 200, 900, {}},         // 540 000 bytes: five pieces, the last one short
+        {8, 0, 201, 60, {1 << 20, 999}},
     };
     std::mt19937 random(5);
-    for (const Case c : {Case{1, 2}, Case{2, 3}, Case{4, 16}, Case{8, 16}, Case{8, 0}}) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bit_depth) + " bits, " + std::to_string(c.colours) +
-                     " colours");
-        const int width = 13;
-        const int height = 9;
+                     " colours, " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     ", pieces of " + std::to_string(c.limits.piece_bytes));
         const std::span<const Rgb> used(palette.data(), c.colours);
-        PngEncoder encoder({width, height, c.bit_depth, used}, 7);
-        std::vector<std::uint8_t> expected;
-        for (int y = 0; y < height; ++y) {
-            std::vector<std::uint8_t> row(encoder.row_bytes(), 0);
-            for (int x = 0; x < width; ++x) {
+        PngEncoder encoder({c.width, c.height, c.bit_depth, used}, c.limits);
+        struct Row {
+            std::vector<std::uint8_t> samples;
+            std::vector<std::uint8_t> rgb;
+        };
+        std::vector<Row> rows(5);
+        for (Row& row : rows) {
+            row.samples.assign(encoder.row_bytes(), 0);
+            for (int x = 0; x < c.width; ++x) {
                 if (c.colours == 0) {
                     for (int channel = 0; channel < 3; ++channel) {
-                        row[static_cast<std::size_t>(x * 3 + channel)] =
-                            static_cast<std::uint8_t>(random());
-                        expected.push_back(row[static_cast<std::size_t>(x * 3 + channel)]);
+                        const auto sample = static_cast<std::uint8_t>(random());
+                        row.samples[static_cast<std::size_t>(x * 3 + channel)] = sample;
+                        row.rgb.push_back(sample);
                     }
                     continue;
                 }
                 const auto index = static_cast<std::uint8_t>(random() % c.colours);
                 const int bit = x * c.bit_depth;
-                row[static_cast<std::size_t>(bit / 8)] |=
+                row.samples[static_cast<std::size_t>(bit / 8)] |=
                     static_cast<std::uint8_t>(index << (8 - c.bit_depth - bit % 8));
-                expected.insert(expected.end(),
-                                {palette[index].red, palette[index].green, palette[index].blue});
+                row.rgb.insert(row.rgb.end(),
+                               {palette[index].red, palette[index].green, palette[index].blue});
             }
-            encoder.add_row(row);
+        }
+        std::vector<std::uint8_t> expected;
+        for (int y = 0; y < c.height; ++y) {
+            const Row& row = rows[random() % rows.size()];
+            encoder.add_row(row.samples);
+            expected.insert(expected.end(), row.rgb.begin(), row.rgb.end());
         }
         const PngPixels pixels = testing::decode_png(encoder.finish());
-        EXPECT_EQ(pixels.width, width);
-        EXPECT_EQ(pixels.height, height);
+        EXPECT_EQ(pixels.width, c.width);
+        EXPECT_EQ(pixels.height, c.height);
         EXPECT_TRUE(pixels.rgb == expected);
     }
 }

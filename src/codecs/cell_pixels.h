@@ -26,6 +26,12 @@ class CellPixels {
     void draw_row(int y, const std::array<std::uint8_t, 16>& values,
                   std::span<std::uint8_t> pixels) const;
 
+    // The same row as packed samples: colour n as the `bit_depth`-bit (1, 2 or 4) number
+    // `values[n]`, the leftmost pixel in the high bits of the first byte, the bits past the
+    // width 0. `samples` holds (width() * bit_depth + 7) / 8 bytes.
+    void draw_packed_row(int y, const std::array<std::uint8_t, 16>& values, int bit_depth,
+                         std::span<std::uint8_t> samples) const;
+
     // The colours that some pixel shows, colour n as bit n.
     std::uint16_t colours_shown() const;
 

@@ -1,9 +1,15 @@
 #include "codecs/png_encoder.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace glyphora {
 
@@ -11,7 +17,6 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t kChunkHeader = 8;  // length and type
-constexpr std::size_t kMinimumRoom = 64 * 1024;
 constexpr std::uint8_t kNoFilter = 0;
 constexpr std::uint8_t kIndexedColour = 3;
 constexpr std::uint8_t kTrueColour = 2;
@@ -57,21 +62,55 @@ std::size_t row_bytes_of(const PngLayout& layout) {
            8;
 }
 
+constexpr std::size_t kDictionaryBytes = 32 * 1024;  // deflate's window
+constexpr unsigned kMostWorkers = 8;
+// A zlib stream's header: deflate with a 32 KiB window, the default level.
+constexpr std::array<std::uint8_t, 2> kZlibHeader = {0x78, 0x9C};
+
+// One piece of the rows as raw deflate data, primed with what came before it; all but the
+// last end on a byte boundary (a sync flush), so that the pieces join into one stream.
+FileBytes deflate_piece(std::span<const std::uint8_t> dictionary,
+                        std::span<const std::uint8_t> piece, bool last) {
+    z_stream stream{};
+    if (deflateInit2(&stream, kLevel, Z_DEFLATED, -kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
+        throw std::runtime_error("zlib: no memory for the compression");
+    const auto end = [&stream] { deflateEnd(&stream); };
+    if (!dictionary.empty() && deflateSetDictionary(&stream, dictionary.data(),
+                                                    static_cast<uInt>(dictionary.size())) != Z_OK) {
+        end();
+        throw std::runtime_error("zlib: the dictionary was refused");
+    }
+    // Room for the worst case, the sync flush's marker and the end block.
+    FileBytes out(deflateBound(&stream, static_cast<uLong>(piece.size())) + 16);
+    stream.next_in = const_cast<Bytef*>(piece.data());  // zlib only reads it
+    stream.avail_in = static_cast<uInt>(piece.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool done = last ? result == Z_STREAM_END
+                           : result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0;
+    out.resize(stream.total_out);
+    end();
+    if (!done) throw std::runtime_error("zlib: compression failed");
+    return out;
+}
+
 }  // namespace
 
-PngEncoder::PngEncoder(const PngLayout& layout, std::size_t largest_chunk)
+PngEncoder::PngEncoder(const PngLayout& layout, const PngEncoderLimits& limits)
     : row_bytes_(row_bytes_of(layout)),
-      largest_chunk_(std::min(largest_chunk, kLargestChunk)),
-      rows_left_(layout.height) {
+      limits_{std::min(limits.largest_chunk, PngEncoderLimits{}.largest_chunk),
+              std::min(limits.piece_bytes, std::size_t{1} << 30)},
+      rows_left_(layout.height),
+      workers_(std::clamp(std::thread::hardware_concurrency(), 1U, kMostWorkers)) {
     const bool indexed = !layout.palette.empty();
-    if (layout.width <= 0 || layout.height <= 0 || largest_chunk_ == 0 ||
+    if (layout.width <= 0 || layout.height <= 0 || limits_.largest_chunk == 0 ||
+        limits_.piece_bytes == 0 ||
         (indexed && (layout.palette.size() > (1U << layout.bit_depth) ||
                      (layout.bit_depth != 1 && layout.bit_depth != 2 && layout.bit_depth != 4 &&
                       layout.bit_depth != 8))))
         throw std::invalid_argument("not a PNG layout");
-    if (deflateInit2(&stream_, kLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
-        throw std::runtime_error("zlib: no memory for the compression");
 
     out_.assign(kSignature.begin(), kSignature.end());
     std::array<std::uint8_t, 13> header{};
@@ -91,79 +130,114 @@ PngEncoder::PngEncoder(const PngLayout& layout, std::size_t largest_chunk)
         }
         append_chunk(out_, "PLTE", entries);
     }
-    used_ = out_.size();
-    open_data_chunk();
+    chunk_start_ = out_.size();
+    append_u32(out_, 0);
+    append(out_, "IDAT");
+    append_data(kZlibHeader);
 }
 
-PngEncoder::~PngEncoder() {
-    deflateEnd(&stream_);
-}
+// The rows of one piece, deflated on a thread of its own or on the caller's.
+struct PngEncoder::Piece {
+    FileBytes dictionary;
+    FileBytes rows;
+    bool last = false;
+    FileBytes deflated;
+    std::uint32_t adler = 1;
+    std::exception_ptr fault;  // no memory, thrown again when the piece is collected
+    std::jthread thread;       // declared last: joined before the rest goes
+
+    void run() noexcept {
+        try {
+            deflated = deflate_piece(dictionary, rows, last);
+            adler =
+                static_cast<std::uint32_t>(adler32(1, rows.data(), static_cast<uInt>(rows.size())));
+        } catch (...) {
+            fault = std::current_exception();
+        }
+    }
+};
+
+PngEncoder::~PngEncoder() = default;
 
 void PngEncoder::add_row(std::span<const std::uint8_t> samples) {
     if (samples.size() != row_bytes_ || rows_left_ == 0)
         throw std::invalid_argument("not the next row of the image");
     --rows_left_;
-    std::uint8_t filter = kNoFilter;
-    stream_.next_in = &filter;
-    stream_.avail_in = 1;
-    deflate_input(Z_NO_FLUSH);
-    for (std::size_t at = 0; at < samples.size();) {
-        const auto piece = static_cast<uInt>(std::min<std::size_t>(samples.size() - at, 1U << 30));
-        stream_.next_in = const_cast<Bytef*>(samples.data() + at);  // zlib only reads it
-        stream_.avail_in = piece;
-        deflate_input(Z_NO_FLUSH);
-        at += piece;
-    }
+    rows_.push_back(kNoFilter);
+    rows_.insert(rows_.end(), samples.begin(), samples.end());
+    while (rows_.size() >= limits_.piece_bytes) start_piece(false);
 }
 
 FileBytes PngEncoder::finish() {
     if (rows_left_ != 0) throw std::invalid_argument("the image lacks rows");
-    stream_.next_in = nullptr;
-    stream_.avail_in = 0;
-    deflate_input(Z_FINISH);
+    start_piece(true);
+    while (!pieces_.empty()) collect_oldest_piece();
+    FileBytes adler;
+    append_u32(adler, adler_);
+    append_data(adler);
     close_data_chunk();
-    out_.resize(used_);
     append_chunk(out_, "IEND", {});
     return std::move(out_);
 }
 
-// Runs deflate until it has taken all input (and, finishing, written all output), giving it
-// room in out_ up to the end of the open chunk.
-void PngEncoder::deflate_input(int flush) {
-    for (;;) {
-        std::size_t chunk_room = largest_chunk_ - (used_ - chunk_start_ - kChunkHeader);
-        if (chunk_room == 0) {
+// Hands the next piece of rows (the last: all that are left) to be deflated, primed with
+// the 32 KiB before it.
+void PngEncoder::start_piece(bool last) {
+    const std::size_t length = last ? rows_.size() : limits_.piece_bytes;
+    auto piece = std::make_unique<Piece>();
+    piece->last = last;
+    const auto end = rows_.begin() + static_cast<std::ptrdiff_t>(length);
+    piece->rows.assign(rows_.begin(), end);
+    rows_.erase(rows_.begin(), end);
+
+    const std::size_t from_rows = std::min(length, kDictionaryBytes);
+    const std::size_t from_dictionary = std::min(dictionary_.size(), kDictionaryBytes - from_rows);
+    FileBytes next(dictionary_.end() - static_cast<std::ptrdiff_t>(from_dictionary),
+                   dictionary_.end());
+    next.insert(next.end(), piece->rows.end() - static_cast<std::ptrdiff_t>(from_rows),
+                piece->rows.end());
+    piece->dictionary = std::exchange(dictionary_, std::move(next));
+
+    if (workers_ > 1 && !last) {
+        piece->thread = std::jthread([&work = *piece] { work.run(); });
+    } else {
+        piece->run();
+    }
+    pieces_.push_back(std::move(piece));
+    while (pieces_.size() > workers_) collect_oldest_piece();
+}
+
+void PngEncoder::collect_oldest_piece() {
+    Piece& piece = *pieces_.front();
+    if (piece.thread.joinable()) piece.thread.join();
+    if (piece.fault) std::rethrow_exception(piece.fault);
+    append_data(piece.deflated);
+    adler_ = static_cast<std::uint32_t>(
+        adler32_combine(adler_, piece.adler, static_cast<z_off_t>(piece.rows.size())));
+    pieces_.pop_front();
+}
+
+// Appends to the open IDAT chunk, closing it and opening another at the largest size.
+void PngEncoder::append_data(std::span<const std::uint8_t> data) {
+    while (!data.empty()) {
+        const std::size_t in_chunk = out_.size() - chunk_start_ - kChunkHeader;
+        if (in_chunk == limits_.largest_chunk) {
             close_data_chunk();
-            open_data_chunk();
-            chunk_room = largest_chunk_;
+            chunk_start_ = out_.size();
+            append_u32(out_, 0);
+            append(out_, "IDAT");
+            continue;
         }
-        if (out_.size() == used_) out_.resize(used_ + std::max(kMinimumRoom, used_));
-        const std::size_t room = std::min({out_.size() - used_, chunk_room, std::size_t{1} << 30});
-        stream_.next_out = out_.data() + used_;
-        stream_.avail_out = static_cast<uInt>(room);
-        const int result = deflate(&stream_, flush);
-        if (result == Z_STREAM_ERROR) throw std::runtime_error("zlib: compression failed");
-        used_ += room - stream_.avail_out;
-        if (flush == Z_FINISH ? result == Z_STREAM_END
-                              : stream_.avail_in == 0 && stream_.avail_out != 0)
-            return;
+        const std::size_t piece = std::min(data.size(), limits_.largest_chunk - in_chunk);
+        out_.insert(out_.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(piece));
+        data = data.subspan(piece);
     }
 }
 
-void PngEncoder::open_data_chunk() {
-    chunk_start_ = used_;
-    if (out_.size() < used_ + kChunkHeader) out_.resize(used_ + kChunkHeader + kMinimumRoom);
-    put_u32(out_, used_, 0);
-    std::copy_n("IDAT", 4, out_.begin() + static_cast<std::ptrdiff_t>(used_ + 4));
-    used_ += kChunkHeader;
-}
-
 void PngEncoder::close_data_chunk() {
-    put_u32(out_, chunk_start_, static_cast<std::uint32_t>(used_ - chunk_start_ - kChunkHeader));
-    const std::uint32_t crc = crc_of(out_, chunk_start_ + 4, used_);
-    if (out_.size() < used_ + 4) out_.resize(used_ + 4 + kMinimumRoom);
-    put_u32(out_, used_, crc);
-    used_ += 4;
+    put_u32(out_, chunk_start_,
+            static_cast<std::uint32_t>(out_.size() - chunk_start_ - kChunkHeader));
+    append_u32(out_, crc_of(out_, chunk_start_ + 4, out_.size()));
 }
 
 }  // namespace glyphora

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <span>
 
 #include "core/file_bytes.h"
@@ -20,13 +20,20 @@ struct PngLayout {
     std::span<const Rgb> palette;
 };
 
-// A PNG file built in memory row by row: the rows deflated as they come (no filter, which
-// serves palette images best), in IDAT chunks of at most `largest_chunk` bytes.
+struct PngEncoderLimits {
+    std::size_t largest_chunk = 0x7FFFFFFF;  // bytes of an IDAT chunk's data
+    // The rows are deflated in pieces of this many bytes, side by side on the machine's
+    // cores, each piece primed with the 32 KiB before it: the file does not depend on the
+    // number of cores and is within a few bytes a piece of one deflated whole.
+    std::size_t piece_bytes = std::size_t{128} * 1024;
+};
+
+// A PNG file built in memory row by row (no filter, which serves palette images best),
+// holding at most a few pieces of rows besides the file at any time. Each whole piece is
+// deflated by a thread of its own while the next rows come in.
 class PngEncoder {
   public:
-    static constexpr std::size_t kLargestChunk = 0x7FFFFFFF;
-
-    explicit PngEncoder(const PngLayout& layout, std::size_t largest_chunk = kLargestChunk);
+    explicit PngEncoder(const PngLayout& layout, const PngEncoderLimits& limits = {});
     PngEncoder(const PngEncoder&) = delete;
     PngEncoder& operator=(const PngEncoder&) = delete;
     ~PngEncoder();
@@ -40,17 +47,23 @@ class PngEncoder {
     FileBytes finish();
 
   private:
-    void deflate_input(int flush);
-    void open_data_chunk();
+    struct Piece;
+
+    void start_piece(bool last);
+    void collect_oldest_piece();
+    void append_data(std::span<const std::uint8_t> data);
     void close_data_chunk();
 
     std::size_t row_bytes_;
-    std::size_t largest_chunk_;
+    PngEncoderLimits limits_;
     int rows_left_;
-    z_stream stream_{};
-    FileBytes out_;
-    std::size_t used_ = 0;         // bytes of out_ written; the rest is room for deflate
-    std::size_t chunk_start_ = 0;  // where the open IDAT chunk's length field is
+    unsigned workers_;
+    FileBytes out_;                              // the file so far, an IDAT chunk open at its end
+    std::size_t chunk_start_ = 0;                // where the open IDAT chunk's length field is
+    std::deque<std::unique_ptr<Piece>> pieces_;  // being deflated, in their order
+    FileBytes dictionary_;                       // the last 32 KiB of rows handed to a piece
+    FileBytes rows_;                             // rows not yet handed to a piece
+    std::uint32_t adler_ = 1;  // of the rows collected, as the zlib stream's end holds it
 };
 
 }  // namespace glyphora

@@ -17,30 +17,6 @@ int bit_depth_for(std::size_t colours) {
     return 4;
 }
 
-// Indices of `bits` each, packed from the high bits of each byte.
-void pack_samples(std::span<const std::uint8_t> indices, int bits,
-                  std::span<std::uint8_t> samples) {
-    const std::uint8_t* in = indices.data();
-    for (std::uint8_t& sample : samples) {
-        switch (bits) {
-            case 1:
-                sample =
-                    static_cast<std::uint8_t>(in[0] << 7 | in[1] << 6 | in[2] << 5 | in[3] << 4 |
-                                              in[4] << 3 | in[5] << 2 | in[6] << 1 | in[7]);
-                in += 8;
-                break;
-            case 2:
-                sample = static_cast<std::uint8_t>(in[0] << 6 | in[1] << 4 | in[2] << 2 | in[3]);
-                in += 4;
-                break;
-            default:
-                sample = static_cast<std::uint8_t>(in[0] << 4 | in[1]);
-                in += 2;
-                break;
-        }
-    }
-}
-
 // A palette image of the colours the pixels show, in their colour number order.
 FileBytes palette_image(const CellPixels& pixels) {
     const std::uint16_t shown = pixels.colours_shown();
@@ -53,13 +29,9 @@ FileBytes palette_image(const CellPixels& pixels) {
     }
     const int bits = bit_depth_for(palette.size());
     PngEncoder encoder({pixels.width(), pixels.height(), bits, palette});
-    // Room for whole bytes of samples: the pixels past the width are index 0.
-    const int per_byte = 8 / bits;
-    std::vector<std::uint8_t> indices(encoder.row_bytes() * static_cast<std::size_t>(per_byte));
     std::vector<std::uint8_t> samples(encoder.row_bytes());
     for (int y = 0; y < pixels.height(); ++y) {
-        pixels.draw_row(y, index_of, indices);
-        pack_samples(indices, bits, samples);
+        pixels.draw_packed_row(y, index_of, bits, samples);
         encoder.add_row(samples);
     }
     return encoder.finish();
