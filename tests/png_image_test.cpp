@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "codecs/ansi_reader.h"
 #include "codecs/png_encoder.h"
 #include "codecs/sauce.h"
 #include "core/palette.h"
@@ -112,6 +113,34 @@ TEST(PngImage, PixelsAreTheAnsiloveCommands) {
         EXPECT_EQ(ours.height, theirs.height);
         EXPECT_TRUE(ours.rgb == theirs.rgb);
     }
+}
+
+// ANSI art of 26 columns (its SAUCE width) with the iCE flag, read and drawn as the ansilove
+// command renders the file by its SAUCE record (-S).
+TEST(PngImage, NarrowIceArtIsTheAnsiloveCommands) {
+    if (!has_ansilove()) GTEST_SKIP() << "the ansilove command is not installed";
+    const testing::TemporaryDirectory directory;
+    const std::string art = std::string(GLYPHORA_FIXTURES) + "/art/WELCOME26.ANS";
+    std::ifstream in(art, std::ios::binary);
+    const DecodedPicture picture = read_ansi(FileBytes{std::istreambuf_iterator<char>(in), {}});
+    ASSERT_EQ(picture.columns, 26);
+    ASSERT_TRUE(picture.ice);
+    Cells cells{picture.columns, {}};
+    for (int row = 0; row < picture.lines_used; ++row) {
+        const auto line =
+            picture.memory.bytes().subspan(static_cast<std::size_t>(picture_offset(0, row)),
+                                           static_cast<std::size_t>(picture.columns) * 2);
+        cells.bytes.insert(cells.bytes.end(), line.begin(), line.end());
+    }
+    const PngPixels ours = testing::decode_png(png_image_bytes(cells.grid(), {8, picture.ice}));
+    const std::string command = "ansilove -q -S -o '" + (directory.path() / "theirs.png").string() +
+                                "' '" + art + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const PngPixels theirs = testing::decode_png_file(directory.path() / "theirs.png");
+    ASSERT_GT(theirs.width, 0);
+    EXPECT_EQ(ours.width, theirs.width);
+    EXPECT_EQ(ours.height, theirs.height);
+    EXPECT_TRUE(ours.rgb == theirs.rgb);
 }
 
 TEST(PngImage, BlinkWithoutIceShowsThePlainBackground) {
