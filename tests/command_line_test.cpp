@@ -374,6 +374,27 @@ TEST_F(CommandLineTest, PngSizeAndColours) {
     }
 }
 
+// As a file manager runs a thumbnailer: a size, the format named, an output without an
+// extension. The 640 x 400 image fits within the size with the cells' aspect.
+TEST_F(CommandLineTest, PngScaledToFitASize) {
+    DisplayMemory memory;
+    memory.blank_fill();
+    testing::write_bytes(path("p.bin"), binary_text_bytes(memory, {1, 25}));
+    struct Case {
+        std::string size;
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{"128", 128, 80}, Case{"64", 64, 40}, Case{"5000", 640, 400}}) {
+        ASSERT_EQ(
+            run({"convert", "--size", c.size, "--to", "png", path("p.bin"), path("thumb")}).status,
+            0);
+        const testing::PngPixels pixels = testing::decode_png(file_bytes(path("thumb")));
+        EXPECT_EQ(pixels.width, c.width) << c.size;
+        EXPECT_EQ(pixels.height, c.height) << c.size;
+    }
+}
+
 TEST_F(CommandLineTest, PngLetterSpacingAndIceComeFromSauce) {
     const std::string_view blink_on_black = "\x1b[5;40m ";
     FileBytes art(blink_on_black.begin(), blink_on_black.end());
