@@ -101,9 +101,11 @@ FileBytes deflate_piece(std::span<const std::uint8_t> dictionary,
 PngEncoder::PngEncoder(const PngLayout& layout, const PngEncoderLimits& limits)
     : row_bytes_(row_bytes_of(layout)),
       limits_{std::min(limits.largest_chunk, PngEncoderLimits{}.largest_chunk),
-              std::min(limits.piece_bytes, std::size_t{1} << 30)},
+              std::min(limits.piece_bytes, std::size_t{1} << 30), limits.workers},
       rows_left_(layout.height),
-      workers_(std::clamp(std::thread::hardware_concurrency(), 1U, kMostWorkers)) {
+      workers_(limits.workers != 0
+                   ? limits.workers
+                   : std::clamp(std::thread::hardware_concurrency(), 1U, kMostWorkers)) {
     const bool indexed = !layout.palette.empty();
     if (layout.width <= 0 || layout.height <= 0 || limits_.largest_chunk == 0 ||
         limits_.piece_bytes == 0 ||

@@ -26,6 +26,7 @@ struct PngEncoderLimits {
     // cores, each piece primed with the 32 KiB before it: the file does not depend on the
     // number of cores and is within a few bytes a piece of one deflated whole.
     std::size_t piece_bytes = std::size_t{128} * 1024;
+    unsigned workers = 0;  // pieces deflated at once; 0: one a core, at most 8
 };
 
 // A PNG file built in memory row by row (no filter, which serves palette images best),
