@@ -1,6 +1,7 @@
 // PNG images of any cells and the encoder under any limits: the file's chunks and their CRCs
 // hold, its data inflates to exactly the rows given (in data chunks and deflated pieces of a
-// few bytes), and a picture's image shows each pixel in the colour the cells give it.
+// few bytes), a picture's image shows each pixel in the colour the cells give it, and scaled
+// down it fits the size.
 #include <zlib.h>
 
 #include <algorithm>
@@ -121,8 +122,17 @@ void check_picture(std::span<const std::uint8_t> input) {
     const int rows = static_cast<int>(bytes.size() / 2 / static_cast<std::size_t>(columns));
     if (rows == 0 || rows > 4) return;
     const CellGrid cells{columns, rows, bytes};
-    const ReadImage image = read_png(png_image_bytes(cells, {spacing, ice}));
     const CellPixels pixels(cells, spacing, ice);
+    // Scaled down: within the size, never larger than the picture, the longer side filled.
+    const int largest = bytes[0] % 64 + 1;
+    const ReadImage scaled = read_png(png_image_bytes(cells, {spacing, ice, largest}));
+    FUZZ_CHECK(scaled.width >= 1 && scaled.height >= 1);
+    FUZZ_CHECK(scaled.width <= static_cast<std::uint32_t>(std::min(largest, pixels.width())));
+    FUZZ_CHECK(scaled.height <= static_cast<std::uint32_t>(std::min(largest, pixels.height())));
+    FUZZ_CHECK(scaled.width == static_cast<std::uint32_t>(std::min(largest, pixels.width())) ||
+               scaled.height == static_cast<std::uint32_t>(std::min(largest, pixels.height())));
+
+    const ReadImage image = read_png(png_image_bytes(cells, {spacing, ice}));
     FUZZ_CHECK(image.width == static_cast<std::uint32_t>(pixels.width()));
     FUZZ_CHECK(image.height == static_cast<std::uint32_t>(pixels.height()));
     FUZZ_CHECK(image.bit_depth == 1 || image.bit_depth == 2 || image.bit_depth == 4);

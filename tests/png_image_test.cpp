@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -162,7 +163,9 @@ TEST(PngImage, RefusesWhatMakesNoImage) {
     const Cells one = built_cells(1, 1, [](int) { return 0x4107; });
     const Cells none{80, {}};
     EXPECT_THROW(png_image_bytes(one.grid(), {7, false}), std::invalid_argument);
-    EXPECT_THROW(png_image_bytes(none.grid(), {8, false}), std::invalid_argument);
+    EXPECT_THROW(png_image_bytes(none.grid(), {8, false}), std::runtime_error);
+    const CellGrid too_wide{INT_MAX / 8 + 1, 1, {}};
+    EXPECT_THROW(png_image_bytes(too_wide, {8, false}), std::runtime_error);
     EXPECT_THROW(png_image_bytes(one.grid(), {8, false, -1}), std::invalid_argument);
 }
 

@@ -52,9 +52,9 @@ CellPixels::CellPixels(const CellGrid& cells, int letter_spacing, bool ice)
     if (letter_spacing != 8 && letter_spacing != kNinthColumn)
         throw std::invalid_argument("the letter spacing is 8 or 9 pixels");
     if (cells.columns <= 0 || cells.rows <= 0)
-        throw std::invalid_argument("a picture without cells has no image");
+        throw std::runtime_error("a picture without cells has no image");
     if (cells.columns > INT_MAX / spacing_ || cells.rows > INT_MAX / kGlyphRows)
-        throw std::invalid_argument("the picture is too large for an image");
+        throw std::runtime_error("the picture is too large for a PNG image");
     if (cells.bytes.size() <
         static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows) * 2)
         throw std::invalid_argument("the cells are fewer than the picture's size");

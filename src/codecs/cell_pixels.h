@@ -15,8 +15,8 @@ namespace glyphora {
 // background bright; without it a blinking cell shows its plain background.
 class CellPixels {
   public:
-    // Fails with std::invalid_argument for another spacing, no cells, or a picture whose
-    // pixels could not be counted in an int.
+    // Fails with std::invalid_argument for another spacing or fewer bytes than cells, and
+    // with std::runtime_error for no cells or a picture whose pixels an int cannot count.
     CellPixels(const CellGrid& cells, int letter_spacing, bool ice);
 
     int width() const { return cells_.columns * spacing_; }

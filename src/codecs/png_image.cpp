@@ -56,7 +56,7 @@ FileBytes scaled_image(const CellPixels& pixels, ImageSize size) {
 }  // namespace
 
 FileBytes png_image_bytes(const CellGrid& cells, const PngOptions& options) {
-    if (options.max_size < 0) throw std::invalid_argument("the largest size is not negative");
+    if (options.max_size < 0) throw std::invalid_argument("the largest size is negative");
     const CellPixels pixels(cells, options.letter_spacing, options.ice);
     const ImageSize full{pixels.width(), pixels.height()};
     if (options.max_size > 0) {

@@ -15,7 +15,8 @@ struct PngOptions {
 // (font and palette in codecs/cell_font.h): a palette image of the fewest bits that hold
 // its colours. Without iCE, blinking cells show their plain background. Scaled down to
 // max_size, it is an RGB image with the cells' aspect, each pixel the mean of its area.
-// Fails with std::invalid_argument for no cells, another spacing or a negative max_size.
+// Fails with std::invalid_argument for another spacing or a negative max_size, and with
+// std::runtime_error for no cells or a picture too large for an image.
 FileBytes png_image_bytes(const CellGrid& cells, const PngOptions& options);
 
 }  // namespace glyphora
