@@ -20,7 +20,6 @@
 
 #include "cli/commands.h"
 #include "codecs/ansi_reader.h"
-#include "codecs/binary_text.h"
 #include "codecs/png_image.h"
 #include "support/png_pixels.h"
 
@@ -186,11 +185,10 @@ BENCHMARK(BM_32Files_GlyphoraConvertInProcess)->UseManualTime()->Unit(benchmark:
 void BM_PngImageOfThePiece(benchmark::State& state) {
     std::ifstream in(kArt / kPiece, std::ios::binary);
     const auto picture = read_ansi(FileBytes{std::istreambuf_iterator<char>(in), {}});
-    const FileBytes cells = binary_text_bytes(picture.memory, {1, 25});
     const PngOptions options{8, false, static_cast<int>(state.range(0))};
     std::size_t size = 0;
     for (auto _ : state) {
-        const FileBytes png = png_image_bytes({kColumns, 25, cells}, options);
+        const FileBytes png = png_image_bytes(picture.cells(), options);
         size = png.size();
         benchmark::DoNotOptimize(png.data());
     }

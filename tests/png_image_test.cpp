@@ -126,14 +126,7 @@ TEST(PngImage, NarrowIceArtIsTheAnsiloveCommands) {
     const DecodedPicture picture = read_ansi(FileBytes{std::istreambuf_iterator<char>(in), {}});
     ASSERT_EQ(picture.columns, 26);
     ASSERT_TRUE(picture.ice);
-    Cells cells{picture.columns, {}};
-    for (int row = 0; row < picture.lines_used; ++row) {
-        const auto line =
-            picture.memory.bytes().subspan(static_cast<std::size_t>(picture_offset(0, row)),
-                                           static_cast<std::size_t>(picture.columns) * 2);
-        cells.bytes.insert(cells.bytes.end(), line.begin(), line.end());
-    }
-    const PngPixels ours = testing::decode_png(png_image_bytes(cells.grid(), {8, picture.ice}));
+    const PngPixels ours = testing::decode_png(png_image_bytes(picture.cells(), {8, picture.ice}));
     const std::string command = "ansilove -q -S -o '" + (directory.path() / "theirs.png").string() +
                                 "' '" + art + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
