@@ -3,6 +3,7 @@
 #include "codecs/png_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <climits>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "codecs/ansi_reader.h"
 #include "codecs/png_encoder.h"
@@ -20,6 +23,7 @@
 #include "support/picture_files.h"
 #include "support/png_pixels.h"
 #include "support/temporary_directory.h"
+#include "support/unprivileged.h"
 
 namespace glyphora {
 namespace {
@@ -135,6 +139,33 @@ TEST(PngImage, NarrowIceArtIsTheAnsiloveCommands) {
     EXPECT_EQ(ours.width, theirs.width);
     EXPECT_EQ(ours.height, theirs.height);
     EXPECT_TRUE(ours.rgb == theirs.rgb);
+}
+
+// Where no thread can be started (a limit on the user's processes, as a sandbox may set),
+// the pieces are deflated one by one into the same file.
+TEST(PngImage, ImageWithoutThreadsIsTheSame) {
+    const testing::TemporaryDirectory directory;
+    const Cells cells = built_cells(80, 100, every_glyph_and_attribute);  // 5 pieces of rows
+    const FileBytes expected = png_image_bytes(cells.grid(), {8, false});
+    testing::run_unprivileged(directory.path(), [&] {
+        rlimit processes{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &processes), 0);
+        rlimit none = processes;
+        none.rlim_cur = 0;
+        ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &none), 0);
+        const bool refused = [] {
+            try {
+                std::thread([] {}).join();
+                return false;
+            } catch (const std::system_error&) {
+                return true;
+            }
+        }();
+        const FileBytes png = png_image_bytes(cells.grid(), {8, false});
+        ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &processes), 0);
+        EXPECT_TRUE(refused) << "a thread started over the limit";
+        EXPECT_TRUE(png == expected);
+    });
 }
 
 TEST(PngImage, BlinkWithoutIceShowsThePlainBackground) {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -200,11 +201,16 @@ void PngEncoder::start_piece(bool last) {
                 piece->rows.end());
     piece->dictionary = std::exchange(dictionary_, std::move(next));
 
+    bool started = false;
     if (workers_ > 1 && !last) {
-        piece->thread = std::jthread([&work = *piece] { work.run(); });
-    } else {
-        piece->run();
+        try {
+            piece->thread = std::jthread([&work = *piece] { work.run(); });
+            started = true;
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit on processes): this one deflates the piece.
+        }
     }
+    if (!started) piece->run();
     pieces_.push_back(std::move(piece));
     while (pieces_.size() > workers_) collect_oldest_piece();
 }
