@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,16 @@ bool run_quietly(const std::vector<std::string>& arguments) {
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// User and system time of the ended child processes, in seconds.
+double children_cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 std::vector<std::string> glyphora_command(const std::filesystem::path& in,
@@ -118,6 +129,7 @@ void run_processes(benchmark::State& state, const std::vector<std::filesystem::p
         state.SkipWithError("a command failed, or the two images differ in size");
         return;
     }
+    const double cpu_before = children_cpu_seconds();
     for (auto _ : state) {
         std::vector<std::filesystem::path> outputs;
         for (std::size_t k = 0; k < inputs.size(); ++k)
@@ -134,6 +146,9 @@ void run_processes(benchmark::State& state, const std::vector<std::filesystem::p
         for (const auto& output : outputs) std::filesystem::remove(output);
     }
     state.counters["png_bytes"] = static_cast<double>(bytes);
+    // The processes' own CPU time, which a loaded machine changes less than the time taken.
+    state.counters["process_cpu_ms"] = benchmark::Counter(
+        (children_cpu_seconds() - cpu_before) * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void BM_OnePiece_GlyphoraConvert(benchmark::State& state) {
