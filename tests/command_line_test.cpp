@@ -504,6 +504,7 @@ TEST_F(CommandLineTest, PngOfRealArtIsTheAnsiloveCommands) {
         {"us-path.ans", {"--9px"}, "-b 9"},
         {"MATRIX.ANS", {}, ""},  // iCE from its SAUCE record
         {"ANSI-TUT.005.ans", {"--ice"}, "-i"},
+        {"FL-TUT1.ANS", {}, ""},        // 237 lines
         {"WELCOME26.ANS", {}, "-S"},    // 26 columns and iCE by its SAUCE record
         {"AVG-LARA.BIN", {}, "-c 80"},  // 214 lines; 80 columns by its record
     };
