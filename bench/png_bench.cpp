@@ -175,7 +175,8 @@ BENCHMARK(BM_32Files_AnsiloveCommandRuns)->UseManualTime()->Unit(benchmark::kMil
 void BM_32Files_GlyphoraConvertInProcess(benchmark::State& state) {
     const Scratch scratch;
     const auto inputs = batch_inputs();
-    const CommandEnvironment environment{nullptr, "20260101", "bench"};
+    const CommandEnvironment environment{
+        .today = "20260101", .build_version = "bench", .locale = {}};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (std::size_t k = 0; k < inputs.size(); ++k) {
