@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(same_lines(memory, range, read.memory));
 
     FileBytes with_sauce = ansi;
-    append_sauce(with_sauce, {.title = "T", .info1 = kColumns, .info2 = range.line_count()},
-                 ansi.size());
+    append_sauce(with_sauce, {.title = "T", .info1 = kColumns, .info2 = range.line_count()});
     const auto split = split_sauce(with_sauce);
     FUZZ_CHECK(split.sauce && split.sauce->info2 == range.line_count());
     FUZZ_CHECK(split.content.size() == ansi.size());

@@ -363,11 +363,10 @@ TEST_F(CommandLineTest, PngSizeAndColours) {
 TEST_F(CommandLineTest, PngLetterSpacingAndIceComeFromSauce) {
     const std::string_view blink_on_black = "\x1b[5;40m ";
     FileBytes art(blink_on_black.begin(), blink_on_black.end());
-    SauceFields fields;
-    fields.info1 = 80;
-    fields.ice = true;
-    append_sauce(art, fields, art.size());
-    art[art.size() - kSauceRecordBytes + 105] = 1 | 4;  // iCE, 9-pixel letter spacing
+    append_sauce(art, {.data_type = sauce_type::kCharacter,
+                       .file_type = sauce_type::kAnsiFile,
+                       .info1 = 80,
+                       .flags = sauce_flags(true, 9, 0)});
     testing::write_bytes(path("s.ans"), art);
     ASSERT_EQ(run({"convert", path("s.ans"), path("s.png")}).status, 0);
     const Pixels pixels = decode_png(file_bytes(path("s.png")));

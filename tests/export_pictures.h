@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "codecs/save_range.h"
@@ -54,7 +55,7 @@ inline std::string range_cells(const DisplayMemory& memory, SaveRange range) {
     return cells;
 }
 
-inline std::string text_of(const FileBytes& bytes) {
+inline std::string text_of(std::span<const std::uint8_t> bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 

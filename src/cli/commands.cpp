@@ -51,20 +51,19 @@ bool ice_of(const CommandLine& line, const DecodedPicture& picture) {
 FileBytes with_sauce(FileBytes content, const CommandLine& line, const DecodedPicture& picture,
                      int data_type, int file_type, int lines,
                      const CommandEnvironment& environment) {
-    SauceFields fields;
-    fields.data_type = data_type;
-    fields.file_type = file_type;
+    Sauce record;
+    record.data_type = data_type;
+    record.file_type = file_type;
     if (data_type == sauce_type::kCharacter) {
-        fields.info1 = kColumns;
-        fields.info2 = lines;
+        record.info1 = kColumns;
+        record.info2 = lines;
     }
-    fields.title = cp437(line.title);
-    fields.author = cp437(line.author);
-    fields.group = cp437(line.group);
-    fields.date = environment.today;
-    fields.ice = ice_of(line, picture);
-    const std::size_t size = content.size();
-    append_sauce(content, fields, size);
+    record.title = cp437(line.title);
+    record.author = cp437(line.author);
+    record.group = cp437(line.group);
+    record.date = environment.today;
+    record.flags = sauce_flags(ice_of(line, picture), 0, 0);
+    append_sauce(content, record);
     return content;
 }
 
