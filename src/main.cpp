@@ -23,6 +23,7 @@
 #include "core/file_system.h"
 #include "core/machine.h"
 #include "core/picture.h"
+#include "core/quoted_name.h"
 #include "core/rescue_location.h"
 #include "editor/editor.h"
 #include "platform/terminal/terminal_host.h"
@@ -101,7 +102,7 @@ int run(const std::filesystem::path& directory,
         return end.exit_status;
     } catch (const std::exception& error) {
         finish(host, machine, false);
-        std::fprintf(stderr, "glyphora: %s\n", error.what());
+        std::fprintf(stderr, "glyphora: %s\n", glyphora::quoted_name(error.what()).c_str());
         return 1;
     }
 }
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
         if (status != 0) explain_refusal();
         return status;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "glyphora: %s\n", error.what());
+        std::fprintf(stderr, "glyphora: %s\n", glyphora::quoted_name(error.what()).c_str());
         return 1;
     }
 }

@@ -243,6 +243,38 @@ TEST_F(CommandLineTest, FailedFilesExitOneNamingFileAndReason) {
               (std::vector<std::string>{"dir.ans", "pic.ban", "short.ban"}));
 }
 
+TEST_F(CommandLineTest, ConvertNeverWritesOverItsInput) {
+    // More lines than the picture holds and a SAUCE record: what a rewrite in place would lose.
+    const std::string art = std::string(200, '\n') + "x\x1a" + std::string(128, 'S');
+    testing::write_bytes(path("art.ans"), art);
+    std::filesystem::create_directory(path("sub"));
+    std::filesystem::create_symlink(path("art.ans"), path("link.ans"));
+    std::filesystem::create_hard_link(path("art.ans"), path("hard.ans"));
+    const struct {
+        const char* what;
+        std::string output;
+    } cases[] = {
+        {"the same path", path("art.ans")},
+        {"the same file spelled otherwise", path("sub/../art.ans")},
+        {"a symbolic link", path("link.ans")},
+        {"a hard link", path("hard.ans")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto outcome = run({"convert", path("art.ans"), c.output, "--to", "ans"});
+        EXPECT_EQ(outcome.status, kExitFailedFile);
+        EXPECT_EQ(outcome.err, "glyphora: " + c.output +
+                                   ": Is the input file; convert never writes over its input\n");
+        EXPECT_EQ(testing::text_of(file_bytes(path("art.ans"))), art);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.ans")));
+    EXPECT_EQ(names_in(directory_.path()),
+              (std::vector<std::string>{"art.ans", "hard.ans", "link.ans", "sub"}));
+    // An output not there yet is written, with the input read through its link.
+    EXPECT_EQ(run({"convert", path("link.ans"), path("new.bin")}).status, kExitSuccess);
+    EXPECT_TRUE(std::filesystem::exists(path("new.bin")));
+}
+
 TEST_F(CommandLineTest, AReadOnlyDirectoryKeepsThePreviousFileAndGetsNothingElse) {
     const std::string input = banner_file();
     const auto target = directory_.path() / "ro";

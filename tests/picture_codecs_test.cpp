@@ -91,15 +91,17 @@ TEST(PictureRoundTrips, DmpHoldsOneScreenFromLineOne) {
 TEST(Utf8Text, LineEndsTabsAndUnmappedCharacters) {
     const auto picture =
         read_utf8_text(bytes_of("\xEF\xBB\xBF"
-                                "a\tb\r\n\xE2\x96\x91\xE2\x82\xAC\xFF\n"));
+                                "a\tb\r\n\xE2\x96\x91\xE2\x82\xAC\xFF\xC0\xAF\n"));
     EXPECT_EQ(picture.memory.byte(picture_offset(0, 0)), 'a');
     EXPECT_EQ(picture.memory.byte(picture_offset(8, 0)), 'b');
     EXPECT_EQ(picture.memory.byte(picture_offset(0, 1)), 0xB0);  // light shade
     EXPECT_EQ(picture.memory.byte(picture_offset(1, 1)), '?');   // the euro sign
     EXPECT_EQ(picture.memory.byte(picture_offset(2, 1)), '?');   // a malformed byte
+    EXPECT_EQ(picture.memory.byte(picture_offset(3, 1)), '?');   // an overlong "/", two bytes
+    EXPECT_EQ(picture.memory.byte(picture_offset(4, 1)), '?');
     EXPECT_EQ(picture.lines_used, 2);
     EXPECT_EQ(picture.warnings,
-              std::vector<std::string>{"2 characters without a code page 437 glyph became \"?\""});
+              std::vector<std::string>{"4 characters without a code page 437 glyph became \"?\""});
 }
 
 TEST(Utf8Text, WrittenLinesLoseTheirTrailingBlanks) {

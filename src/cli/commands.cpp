@@ -11,6 +11,7 @@
 #include "codecs/terminal_art.h"
 #include "codecs/utf8_text.h"
 #include "core/cp437.h"
+#include "core/quoted_name.h"
 
 namespace glyphora {
 
@@ -20,19 +21,20 @@ constexpr std::string_view kProgram = "glyphora: ";
 constexpr std::string_view kVersion = "glyphora 1.1";
 constexpr int kBinaryTextFileType = kColumns / 2;
 
+// Usage messages repeat the arguments (names, options, values) and are quoted whole.
 int bad_usage(std::ostream& err, std::string_view message) {
-    err << kProgram << message << "\nTry 'glyphora --help' for more information.\n";
+    err << kProgram << quoted_name(message) << "\nTry 'glyphora --help' for more information.\n";
     return kExitBadUsage;
 }
 
 int failed_file(std::ostream& err, const FileError& error) {
-    err << kProgram << error.file << ": " << error.what() << '\n';
+    err << kProgram << quoted_name(error.file) << ": " << quoted_name(error.what()) << '\n';
     return kExitFailedFile;
 }
 
 void report_warnings(std::ostream& err, std::string_view file, const DecodedPicture& picture) {
     for (const std::string& warning : picture.warnings)
-        err << kProgram << file << ": " << warning << '\n';
+        err << kProgram << quoted_name(file) << ": " << warning << '\n';
 }
 
 // The lines to write or show: the options', else 1 to the last line the input covered.
@@ -137,6 +139,9 @@ int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment
                          "the " + std::string(info_of(*format).name) + " format cannot be written");
     if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText)
         return bad_usage(err, "--sauce is for ans and bin output");
+    // Writing over the input would lose what the picture cannot hold (lines, columns, SAUCE).
+    if (is_same_file(input, output))
+        throw FileError(output, "Is the input file; convert never writes over its input");
     const DecodedPicture picture = read_picture_file(input, line.from);
     report_warnings(err, input, picture);
     FileBytes bytes;
@@ -204,8 +209,9 @@ int info(const CommandLine& line, std::ostream& out, std::ostream& err) {
         try {
             const DecodedPicture picture = read_picture_file(file, line.from);
             const auto format = line.from ? line.from : format_of_file(file);
-            out << file << ": " << info_of(*format).description << ", " << picture.columns << " x "
-                << picture.rows << ", " << picture.lines_used << " lines used\n";
+            out << quoted_name(file) << ": " << info_of(*format).description << ", "
+                << picture.columns << " x " << picture.rows << ", " << picture.lines_used
+                << " lines used\n";
             if (picture.sauce) print_sauce(out, *picture.sauce);
             for (const std::string& warning : picture.warnings) out << "  " << warning << '\n';
         } catch (const FileError& error) {
