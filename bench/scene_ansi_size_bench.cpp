@@ -1,7 +1,7 @@
 // Size of the ANSI that convert writes against the scene's own files: every ANSI file in the
 // art directory (GLYPHORA_ART_DIR, else the one next to the repository) read and written
-// again, where the whole picture fits the 80 x 150 store. Counters: each file's ratio and the ratio of all bytes written to all bytes read
-// (without SAUCE records).
+// again, where the whole picture fits the 80 x 150 store. Counters: each file's ratio and the ratio
+// of all bytes written to all bytes read (without SAUCE records).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,10 +58,10 @@ std::vector<ArtFile> ansi_art() {
 FileBytes rewritten(const FileBytes& file) {
     const DecodedPicture picture = read_ansi(file);
     const int rows = std::max(picture.lines_used, 1);
-    const CellGrid grid{kColumns, rows,
-                        std::span(picture.memory.bytes())
-                            .subspan(kPictureStoreOffset,
-                                     static_cast<std::size_t>(rows) * kLineBytes)};
+    const CellGrid grid{
+        kColumns, rows,
+        std::span(picture.memory.bytes())
+            .subspan(kPictureStoreOffset, static_cast<std::size_t>(rows) * kLineBytes)};
     return scene_ansi(grid, kColumns).bytes;
 }
 

@@ -1,6 +1,5 @@
 // The command line run in-process: usage, conversions, failed files, PNG.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "core/palette.h"
 #include "export_pictures.h"
 #include "support/picture_files.h"
+#include "support/png_pixels.h"
 #include "support/temporary_directory.h"
 #include "support/unprivileged.h"
 
@@ -37,6 +37,10 @@ Outcome run(std::vector<std::string> arguments) {
     std::ostringstream err;
     const int status = run_command_line(views, out, err, {nullptr, "20261224", "test"});
     return {status, out.str(), err.str()};
+}
+
+FileBytes bytes_of(std::string_view text) {
+    return FileBytes(text.begin(), text.end());
 }
 
 FileBytes file_bytes(const std::filesystem::path& path) {
@@ -86,7 +90,11 @@ TEST_F(CommandLineTest, BadUsageExitsTwoWithAHint) {
         {{"convert", "a.ans", "b.ans", "--first=9", "--last=3"}, "--last is before --first"},
         {{"convert", "a.ans", "b.inc"}, "b.inc: an .INC file needs --to pas or --to asm"},
         {{"convert", "a.ans", "b.gif"}, "b.gif: unknown format; name one with --to"},
-        {{"convert", "a.ans", "b.png", "--sauce"}, "--sauce is for ans and bin output"},
+        {{"convert", "a.ans", "b.png", "--sauce"}, "--sauce is for ans, bin and asc output"},
+        {{"convert", "a.ans", "b.bin", "--as-saved"}, "--as-saved is for ans output"},
+        {{"convert", "a.ans", "b.ans", "--fragment"}, "--fragment is for html output"},
+        {{"convert", "a.ans", "b.ans", "--sauce", "--no-sauce"},
+         "--sauce and --no-sauce contradict"},
         {{"show"}, "show wants at least one file"},
         {{"show", "a.ans", "--name", "x"}, "option '--name' is not for show"},
         {{"info", "a.foo"}, "a.foo: unknown format; name one with --from"},
@@ -119,7 +127,7 @@ TEST_F(CommandLineTest, EveryFormatIsWrittenWithTheSaveDialogsBytes) {
         SaveRange range;
     };
     const Case cases[] = {
-        {"out.ans", {"--first", "3", "--last", "40"}, encode_ansi, {3, 40}},
+        {"out.ans", {"--first", "3", "--last", "40", "--as-saved"}, encode_ansi, {3, 40}},
         {"OUT.DMP", {"--first", "130"}, encode_dmp, {130, 130}},
         {"out.asc", {}, encode_ascii, {1, 150}},
         {"out.inc", {"--to", "asm", "--first", "2", "--last", "2"}, encode_assembler, {2, 2}},
@@ -149,13 +157,11 @@ TEST_F(CommandLineTest, TheDefaultRangeIsWhatTheInputCovered) {
     EXPECT_EQ(file_bytes(path("late.bin")).size(), 1u * kLineBytes);
 }
 
-TEST_F(CommandLineTest, SauceIsAppendedOnlyWhenAsked) {
+TEST_F(CommandLineTest, AsSavedAnsiIsTheSaveDialogsBytesWithTheAskedRecord) {
     const std::string input = banner_file();
-    ASSERT_EQ(run({"convert", input, path("plain.bin"), "--last", "2"}).status, 0);
-    EXPECT_EQ(file_bytes(path("plain.bin")), binary_text_bytes(picture_, {1, 2}));
-
-    const auto outcome = run({"convert", input, path("s.ans"), "--last", "30", "--sauce", "--title",
-                              "Dünen", "--author", "me", "--group", "us", "--ice"});
+    const auto outcome =
+        run({"convert", input, path("s.ans"), "--last", "30", "--as-saved", "--sauce", "--title",
+             "Dünen", "--author", "me", "--group", "us", "--ice"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const FileBytes file = file_bytes(path("s.ans"));
     const FileBytes art = encode_ansi({picture_, {1, 30}, "", kColourSegment});
@@ -171,19 +177,84 @@ TEST_F(CommandLineTest, SauceIsAppendedOnlyWhenAsked) {
     EXPECT_EQ(split.sauce->columns(), 80);
     EXPECT_EQ(split.sauce->info2, 30);
     EXPECT_TRUE(split.sauce->ice());
+}
 
-    ASSERT_EQ(run({"convert", input, path("s.bin"), "--sauce"}).status, 0);
-    const auto bin = split_sauce(file_bytes(path("s.bin")));
-    ASSERT_TRUE(bin.sauce);
-    EXPECT_EQ(bin.sauce->data_type, sauce_type::kBinaryText);
-    EXPECT_EQ(bin.sauce->columns(), 80);
-    EXPECT_FALSE(bin.sauce->ice());
+// The input's record goes on to every output that holds one, the options' credits and flags
+// over its own; a record is added where only it can say iCE; --no-sauce writes none.
+TEST_F(CommandLineTest, SauceTravelsFromInputToOutput) {
+    FileBytes art = bytes_of("\x1b[1;5;44mX");
+    append_sauce(art, {.title = "Old title",
+                       .author = "Artist",
+                       .group = "Crew",
+                       .date = "19960704",
+                       .data_type = sauce_type::kCharacter,
+                       .file_type = sauce_type::kAnsiFile,
+                       .info1 = 80,
+                       .info2 = 1,
+                       .flags = sauce_flags(true, 9, 1),
+                       .font_name = "IBM VGA",
+                       .comments = {"greets"}});
+    testing::write_bytes(path("in.ans"), art);
+    FileBytes bare_ice = bytes_of("\x1b[5;44mX");
+    testing::write_bytes(path("bare.ans"), bare_ice);
+    const std::string plain = banner_file();  // blink bits, no iCE, no record
 
-    // The input's iCE flag goes on unless --no-ice says otherwise.
-    ASSERT_EQ(run({"convert", path("s.ans"), path("again.ans"), "--sauce"}).status, 0);
-    EXPECT_TRUE(split_sauce(file_bytes(path("again.ans"))).sauce->ice());
-    ASSERT_EQ(run({"convert", path("s.ans"), path("again.ans"), "--sauce", "--no-ice"}).status, 0);
-    EXPECT_FALSE(split_sauce(file_bytes(path("again.ans"))).sauce->ice());
+    struct Case {
+        std::vector<std::string> arguments;
+        bool record;
+        std::string title;
+        int data_type;
+        bool ice;
+        int letter_spacing;
+    };
+    const Case cases[] = {
+        {{"convert", path("in.ans"), path("o.ans")}, true, "Old title", 1, true, 9},
+        {{"convert", path("in.ans"), path("o.bin")}, true, "Old title", 5, true, 9},
+        {{"convert", path("in.ans"), path("o.asc")}, true, "Old title", 1, false, 9},
+        {{"convert", path("in.ans"), path("o.ans"), "--title", "New", "--8px", "--no-ice"},
+         true,
+         "New",
+         1,
+         false,
+         8},
+        {{"convert", path("in.ans"), path("o.ans"), "--no-sauce"}, false, "", 0, false, 0},
+        {{"convert", path("bare.ans"), path("o.bin"), "--ice"}, true, "", 5, true, 0},
+        {{"convert", path("bare.ans"), path("o.ans"), "--ice", "--no-sauce"},
+         false,
+         "",
+         0,
+         false,
+         0},
+        {{"convert", plain, path("o.bin"), "--last", "2"}, false, "", 0, false, 0},
+        {{"convert", plain, path("o.ans"), "--author", "me"}, true, "", 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = run(c.arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const std::string output = c.arguments[2];
+        const auto split = split_sauce(file_bytes(output));
+        const std::string what = c.arguments[1] + " -> " + output;
+        ASSERT_EQ(split.sauce.has_value(), c.record) << what;
+        if (!c.record) {
+            EXPECT_EQ(file_bytes(output).size(), split.content.size()) << what;
+            continue;
+        }
+        EXPECT_EQ(split.sauce->title, c.title) << what;
+        EXPECT_EQ(split.sauce->data_type, c.data_type) << what;
+        EXPECT_EQ(split.sauce->ice(), c.ice) << what;
+        EXPECT_EQ(split.sauce->letter_spacing(), c.letter_spacing) << what;
+        EXPECT_EQ(split.sauce->columns(), 80) << what;
+        if (c.arguments[1] == path("in.ans")) {
+            EXPECT_EQ(split.sauce->author, "Artist") << what;
+            EXPECT_EQ(split.sauce->group, "Crew") << what;
+            EXPECT_EQ(split.sauce->date, "19960704") << what;
+            EXPECT_EQ(split.sauce->font_name, "IBM VGA") << what;
+            EXPECT_EQ(split.sauce->aspect_ratio(), 1) << what;
+            EXPECT_EQ(split.sauce->comments, std::vector<std::string>{"greets"}) << what;
+        } else {
+            EXPECT_EQ(split.sauce->date, "20261224") << what;
+        }
+    }
 }
 
 TEST_F(CommandLineTest, TextAndTerminalOutput) {
@@ -205,6 +276,19 @@ TEST_F(CommandLineTest, WarningsGoToStandardErrorAndTheConversionSucceeds) {
     EXPECT_EQ(tall.status, 0);
     EXPECT_EQ(tall.err,
               "glyphora: " + path("tall.ans") + ": cut to 80 x 150 (the input is 1 x 201)\n");
+    // Glyphs that act in ANSI: named once, with the first one's place, and the file written.
+    std::string cells(2 * kLineBytes, '\0');
+    for (std::size_t at = 0; at < cells.size(); at += 2) cells[at + 1] = 0x07;
+    cells[(kColumns + 4) * 2] = 26;
+    cells[(kColumns + 9) * 2] = 10;
+    testing::write_bytes(path("acting.bin"), cells);
+    const auto acting = run({"convert", path("acting.bin"), path("acting.ans")});
+    EXPECT_EQ(acting.status, 0);
+    EXPECT_EQ(acting.err, "glyphora: " + path("acting.ans") +
+                              ": 2 cells hold glyphs that ANSI cannot carry (9, 10, 13, 26, 27), "
+                              "the first at column 5 of line 2; written as the nearest glyphs it "
+                              "can (o, 254, 14, 16, 17)\n");
+    EXPECT_EQ(testing::text_of(file_bytes(path("acting.ans"))), "\r\n\x1b[4C\x10\x1b[4C\xfe");
     const auto odd = run({"convert", path("odd.txt"), path("odd.asc")});
     EXPECT_EQ(odd.status, 0);
     EXPECT_EQ(odd.err, "glyphora: " + path("odd.txt") +
@@ -326,7 +410,10 @@ TEST_F(CommandLineTest, InfoTellsFormatSizeAndSauce) {
     std::string text;
     for (int line = 0; line < 12; ++line) text += "abc\n";
     testing::write_bytes(path("t.txt"), text);
-    ASSERT_EQ(run({"convert", path("t.txt"), path("s.ans"), "--sauce", "--title", "T"}).status, 0);
+    ASSERT_EQ(
+        run({"convert", path("t.txt"), path("s.ans"), "--as-saved", "--sauce", "--title", "T"})
+            .status,
+        0);
     const auto outcome = run({"info", path("s.ans")});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, path("s.ans") +
@@ -337,26 +424,8 @@ TEST_F(CommandLineTest, InfoTellsFormatSizeAndSauce) {
 }
 
 // The PNG's pixels as RGB rows.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-    Rgb at(int x, int y) const {
-        const auto i = static_cast<std::size_t>((y * width + x) * 3);
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Pixels decode_png(const FileBytes& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return {};
-    image.format = PNG_FORMAT_RGB;
-    Pixels pixels{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    pixels.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr)) return {};
-    return pixels;
-}
+using testing::decode_png;
+using testing::Pixels;
 
 TEST_F(CommandLineTest, PngSizeAndColours) {
     DisplayMemory memory;

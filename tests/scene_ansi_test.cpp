@@ -1,5 +1,7 @@
 // The ANSI that convert writes: exact forms on small pictures, and random pictures of many
 // widths read back alike by the reference ANSI.SYS reader and by the program's reader.
+#include "codecs/scene_ansi.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,9 +10,7 @@
 
 #include "codecs/ansi_reader.h"
 #include "codecs/sauce.h"
-#include "codecs/scene_ansi.h"
 #include "codecs/sgr_change.h"
-#include "core/cp437.h"
 #include "export_pictures.h"
 #include "support/ansi_sys_reference.h"
 
@@ -43,11 +43,10 @@ struct Cells {
     CellGrid grid() const { return {columns, rows, bytes}; }
 };
 
-// What a cell shows, whatever bits it does not show: a blank's glyph and foreground, a
-// steady full block's background.
+// What a cell shows in any font, whatever bits it does not show: a space (or glyph 0) and
+// its background.
 std::pair<int, int> look(std::uint8_t glyph, std::uint8_t attribute) {
-    if (is_blank_glyph(glyph)) return {' ', attribute & 0xF0};
-    if (glyph == kFullBlock && (attribute & 0x80) == 0) return {glyph, attribute & 0x0F};
+    if (glyph == 0 || glyph == ' ') return {' ', attribute & 0xF0};
     return {glyph, attribute};
 }
 
@@ -58,17 +57,12 @@ TEST(SgrChange, ShortestFormsThatAnsiSysAndAnsiloveReadAlike) {
         std::string bytes;
     };
     const Case cases[] = {
-        {0x07, 0x07, ""},
-        {0x07, 0x1F, "\x1b[1;44m"},
-        {0x07, 0x01, "\x1b[34m"},
-        {0x8F, 0x9F, "\x1b[44m"},          // bold and blink kept: never said twice
-        {0x0F, 0x8F, "\x1b[5m"},
-        {0x8F, 0x0F, "\x1b[0;1m"},         // blink ends only by a reset
-        {0x0F, 0x01, "\x1b[0;34m"},        // so does bold
-        {0x1F, 0x07, "\x1b[0m"},
-        {0x00, 0xFF, "\x1b[0;1;5;47m"},     // a reset is shorter
-        {0x71, 0xF9, "\x1b[1;5m"},
-        {0x07, 0x70, "\x1b[30;47m"},
+        {0x07, 0x07, ""},           {0x07, 0x1F, "\x1b[1;44m"},     {0x07, 0x01, "\x1b[34m"},
+        {0x8F, 0x9F, "\x1b[44m"},  // bold and blink kept: never said twice
+        {0x0F, 0x8F, "\x1b[5m"},    {0x8F, 0x0F, "\x1b[0;1m"},       // blink ends only by a reset
+        {0x0F, 0x01, "\x1b[0;34m"},                                  // so does bold
+        {0x1F, 0x07, "\x1b[0m"},    {0x00, 0xFF, "\x1b[0;1;5;47m"},  // a reset is shorter
+        {0x71, 0xF9, "\x1b[1;5m"},  {0x07, 0x70, "\x1b[30;47m"},
     };
     for (const Case& c : cases) {
         FileBytes out;
@@ -96,9 +90,8 @@ TEST(SceneAnsi, ExactFormsOfSmallPictures) {
         c.text(4, 0, "b", 0x07);
         c.text(20, 0, "c", 0x07);
         c.text(0, 1, "d", 0x07);
-        cases.push_back(
-            {"short gaps as blanks, long ones as a cursor move, rows end in CR LF", c,
-             "a   b\x1b[15Cc\r\nd"});
+        cases.push_back({"short gaps as blanks, long ones as a cursor move, rows end in CR LF", c,
+                         "a   b\x1b[15Cc\r\nd"});
     }
     {
         Cells c(80, 2);
@@ -113,11 +106,11 @@ TEST(SceneAnsi, ExactFormsOfSmallPictures) {
     }
     {
         Cells c(80, 1);
-        c.put(0, 0, ' ', 0x1C);
-        c.put(1, 0, kFullBlock, 0x0C);
-        c.put(2, 0, 'x', 0x1C);
-        cases.push_back({"a blank takes the next cell's foreground, a block any background", c,
-                         "\x1b[1;31;44m \xdbx\x1b[0m"});
+        c.put(0, 0, ' ', 0x17);
+        c.put(1, 0, 'x', 0x1C);
+        c.put(2, 0, kFullBlock, 0x0C);
+        cases.push_back({"a space takes the next cell's foreground, a block keeps its background",
+                         c, "\x1b[1;31;44m x\x1b[40m\xdb\x1b[0m"});
     }
     {
         Cells c(80, 1);

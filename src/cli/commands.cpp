@@ -7,9 +7,13 @@
 #include "cli/picture_file.h"
 #include "cli/png_image.h"
 #include "codecs/binary_text.h"
+#include "codecs/html_page.h"
+#include "codecs/output_sauce.h"
 #include "codecs/picture_encoders.h"
+#include "codecs/scene_ansi.h"
 #include "codecs/terminal_art.h"
 #include "codecs/utf8_text.h"
+#include "core/attribute.h"
 #include "core/cp437.h"
 #include "core/quoted_name.h"
 
@@ -19,7 +23,6 @@ namespace {
 
 constexpr std::string_view kProgram = "glyphora: ";
 constexpr std::string_view kVersion = "glyphora 1.1";
-constexpr int kBinaryTextFileType = kColumns / 2;
 
 // Usage messages repeat the arguments (names, options, values) and are quoted whole.
 int bad_usage(std::ostream& err, std::string_view message) {
@@ -48,27 +51,6 @@ bool ice_of(const CommandLine& line, const DecodedPicture& picture) {
     return line.ice.value_or(picture.ice);
 }
 
-// The content with the end byte and a SAUCE record of this type after it; the iCE flag is
-// the option's, else the input's.
-FileBytes with_sauce(FileBytes content, const CommandLine& line, const DecodedPicture& picture,
-                     int data_type, int file_type, int lines,
-                     const CommandEnvironment& environment) {
-    Sauce record;
-    record.data_type = data_type;
-    record.file_type = file_type;
-    if (data_type == sauce_type::kCharacter) {
-        record.info1 = kColumns;
-        record.info2 = lines;
-    }
-    record.title = cp437(line.title);
-    record.author = cp437(line.author);
-    record.group = cp437(line.group);
-    record.date = environment.today;
-    record.flags = sauce_flags(ice_of(line, picture), 0, 0);
-    append_sauce(content, record);
-    return content;
-}
-
 std::string stem_of(const std::string& path) {
     const auto slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -77,30 +59,131 @@ std::string stem_of(const std::string& path) {
     return name;
 }
 
+// The columns of the picture: those its SAUCE record gives (up to the store's 80), else 80.
+int picture_columns(const DecodedPicture& picture) {
+    if (picture.sauce && picture.sauce->columns() > 0)
+        return std::min(picture.sauce->columns(), kColumns);
+    return kColumns;
+}
+
+// The first `columns` cells of the range's lines.
+class RangeCells {
+  public:
+    RangeCells(const DecodedPicture& picture, SaveRange range, int columns)
+        : columns_(columns), rows_(range.line_count()) {
+        bytes_.reserve(static_cast<std::size_t>(columns_ * rows_) * 2);
+        for (int row = range.first - 1; row < range.last; ++row) {
+            const auto line =
+                picture.memory.bytes().subspan(static_cast<std::size_t>(picture_offset(0, row)),
+                                               static_cast<std::size_t>(columns_) * 2);
+            bytes_.insert(bytes_.end(), line.begin(), line.end());
+        }
+    }
+    CellGrid grid() const { return {columns_, rows_, bytes_}; }
+
+  private:
+    int columns_;
+    int rows_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+bool has_blink_cells(const CellGrid& grid) {
+    for (int y = 0; y < grid.rows; ++y)
+        for (int x = 0; x < grid.columns; ++x)
+            if (Attribute{grid.attribute(x, y)}.blinks()) return true;
+    return false;
+}
+
+std::optional<std::string> cp437_option(const std::optional<std::string>& utf8) {
+    if (!utf8) return std::nullopt;
+    return cp437(*utf8);
+}
+
+// The SAUCE record to write after the picture in `target`, or none (--no-sauce, or nothing
+// that needs one).
+std::optional<Sauce> record_for(const CommandLine& line, const DecodedPicture& picture,
+                                const CellGrid& grid, SauceTarget target,
+                                const CommandEnvironment& environment) {
+    if (line.no_sauce) return std::nullopt;
+    SauceRequest request;
+    request.input = picture.sauce ? &*picture.sauce : nullptr;
+    request.title = cp437_option(line.title);
+    request.author = cp437_option(line.author);
+    request.group = cp437_option(line.group);
+    request.asked = line.sauce;
+    request.ice = ice_of(line, picture);
+    request.letter_spacing = line.letter_spacing.value_or(picture.letter_spacing);
+    request.columns = grid.columns;
+    request.rows = grid.rows;
+    request.blink_cells = request.ice && has_blink_cells(grid);
+    request.today = environment.today;
+    return output_sauce(request, target);
+}
+
+FileBytes with_record(FileBytes content, const std::optional<Sauce>& record) {
+    if (record) append_sauce(content, *record);
+    return content;
+}
+
+std::string replaced_glyphs_warning(const SceneAnsi& written) {
+    return std::to_string(written.replaced_cells) +
+           (written.replaced_cells == 1 ? " cell holds a glyph" : " cells hold glyphs") +
+           " that ANSI cannot carry (9, 10, 13, 26, 27), the first at column " +
+           std::to_string(written.first_replaced_x + 1) + " of line " +
+           std::to_string(written.first_replaced_y + 1) +
+           "; written as the nearest glyphs it can (o, 254, 14, 16, 17)";
+}
+
+FileBytes ansi_output(const DecodedPicture& picture, const CommandLine& line, SaveRange range,
+                      const CommandEnvironment& environment, std::vector<std::string>& warnings) {
+    // The editor's form is always 80 columns wide.
+    const RangeCells cells(picture, range, line.as_saved ? kColumns : picture_columns(picture));
+    const CellGrid grid = cells.grid();
+    const auto record = record_for(line, picture, grid, SauceTarget::kAnsi, environment);
+    if (line.as_saved) {
+        return with_record(encode_ansi({picture.memory, range, "", kColourSegment}), record);
+    }
+    // Readers wrap at the width a record gives, else at 80.
+    SceneAnsi written = scene_ansi(grid, record ? grid.columns : kColumns);
+    if (written.replaced_cells > 0) warnings.push_back(replaced_glyphs_warning(written));
+    return with_record(std::move(written.bytes), record);
+}
+
+FileBytes html_output(const DecodedPicture& picture, const CommandLine& line, SaveRange range,
+                      const std::string& output, const CommandEnvironment& environment) {
+    const RangeCells cells(picture, range, picture_columns(picture));
+    const CellGrid grid = cells.grid();
+    const auto record = record_for(line, picture, grid, SauceTarget::kAnsi, environment);
+    const std::string title = stem_of(output);
+    return html_page(grid, {.ice = ice_of(line, picture),
+                            .fragment = line.fragment,
+                            .credits = record ? &*record : nullptr,
+                            .fallback_title = title});
+}
+
 FileBytes encode(PictureFormat format, const DecodedPicture& picture, const CommandLine& line,
-                 const std::string& output, const CommandEnvironment& environment) {
+                 const std::string& output, const CommandEnvironment& environment,
+                 std::vector<std::string>& warnings) {
     const SaveRange range = range_of(line, picture);
     const std::string typed_name = line.name.value_or(stem_of(output));
     const EncodeRequest request{picture.memory, range, typed_name, kColourSegment};
     switch (format) {
-        case PictureFormat::kAnsi: {
-            FileBytes bytes = encode_ansi(request);
-            if (!line.sauce) return bytes;
-            return with_sauce(std::move(bytes), line, picture, sauce_type::kCharacter,
-                              sauce_type::kAnsiFile, range.line_count(), environment);
-        }
-        case PictureFormat::kBinaryText: {
-            FileBytes bytes = binary_text_bytes(picture.memory, range);
-            if (!line.sauce) return bytes;
-            return with_sauce(std::move(bytes), line, picture, sauce_type::kBinaryText,
-                              kBinaryTextFileType, range.line_count(), environment);
-        }
+        case PictureFormat::kAnsi:
+            return ansi_output(picture, line, range, environment, warnings);
+        case PictureFormat::kBinaryText:
+            return with_record(
+                binary_text_bytes(picture.memory, range),
+                record_for(line, picture, RangeCells(picture, range, kColumns).grid(),
+                           SauceTarget::kBinaryText, environment));
         case PictureFormat::kBanner:
             return encode_banner(request);
         case PictureFormat::kDmp:
             return encode_dmp(request);
         case PictureFormat::kAscii:
-            return encode_ascii(request);
+            return with_record(
+                encode_ascii(request),
+                record_for(line, picture, RangeCells(picture, range, kColumns).grid(),
+                           SauceTarget::kAscii, environment));
         case PictureFormat::kText:
             return utf8_text_bytes(picture.memory, range);
         case PictureFormat::kC:
@@ -116,6 +199,8 @@ FileBytes encode(PictureFormat format, const DecodedPicture& picture, const Comm
                 picture.letter_spacing != 0 ? picture.letter_spacing : 8);
             return png_image_bytes(picture.memory, range, {spacing, ice_of(line, picture)});
         }
+        case PictureFormat::kHtml:
+            return html_output(picture, line, range, output, environment);
         case PictureFormat::kTerminal:
         case PictureFormat::kXBin:
             break;
@@ -137,20 +222,28 @@ int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment
     if (!info_of(*format).writable)
         return bad_usage(err,
                          "the " + std::string(info_of(*format).name) + " format cannot be written");
-    if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText)
-        return bad_usage(err, "--sauce is for ans and bin output");
+    if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText &&
+        *format != PictureFormat::kAscii)
+        return bad_usage(err, "--sauce is for ans, bin and asc output");
+    if (line.as_saved && *format != PictureFormat::kAnsi)
+        return bad_usage(err, "--as-saved is for ans output");
+    if (line.fragment && *format != PictureFormat::kHtml)
+        return bad_usage(err, "--fragment is for html output");
     // Writing over the input would lose what the picture cannot hold (lines, columns, SAUCE).
     if (is_same_file(input, output))
         throw FileError(output, "Is the input file; convert never writes over its input");
     const DecodedPicture picture = read_picture_file(input, line.from);
     report_warnings(err, input, picture);
     FileBytes bytes;
+    std::vector<std::string> warnings;
     try {
-        bytes = encode(*format, picture, line, output, environment);
+        bytes = encode(*format, picture, line, output, environment, warnings);
     } catch (const std::runtime_error& error) {
         throw FileError(output, error.what());
     }
     write_output_file(output, bytes);
+    for (const std::string& warning : warnings)
+        err << kProgram << quoted_name(output) << ": " << warning << '\n';
     return kExitSuccess;
 }
 
@@ -162,8 +255,9 @@ int show(const CommandLine& line, std::ostream& out, std::ostream& err,
             const DecodedPicture picture = read_picture_file(file, line.from);
             report_warnings(err, file, picture);
             if (picture.lines_used == 0 && !line.first && !line.last) continue;
+            std::vector<std::string> no_warnings;
             const FileBytes bytes =
-                encode(PictureFormat::kTerminal, picture, line, file, environment);
+                encode(PictureFormat::kTerminal, picture, line, file, environment, no_warnings);
             out.write(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<std::streamsize>(bytes.size()));
         } catch (const FileError& error) {

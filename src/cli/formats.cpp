@@ -16,7 +16,7 @@ namespace glyphora {
 
 namespace {
 
-constexpr std::array<FormatInfo, 13> kFormats{{
+constexpr std::array<FormatInfo, 14> kFormats{{
     {PictureFormat::kAnsi, "ans", "ans", read_ansi, true, "ANSI art (SAUCE and iCE read)"},
     {PictureFormat::kBinaryText, "bin", "bin", read_binary_text, true,
      "binary text, 160 bytes a line"},
@@ -32,6 +32,8 @@ constexpr std::array<FormatInfo, 13> kFormats{{
     {PictureFormat::kPng, "png", "png", nullptr, true, "PNG image rendered by libansilove"},
     {PictureFormat::kTerminal, "utf8", "utf8", nullptr, true,
      "ANSI for UTF-8 terminals, as show prints it"},
+    {PictureFormat::kHtml, "html", "html htm", nullptr, true,
+     "HTML page, the picture in one <pre>"},
 }};
 
 constexpr bool in_enum_order() {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "codecs/sgr_change.h"
-#include "core/attribute.h"
 #include "core/cp437.h"
 
 namespace glyphora {
@@ -15,24 +14,25 @@ namespace glyphora {
 namespace {
 
 constexpr std::uint8_t kResetPen = 0x07;  // the pen every reader starts with and resets to
-constexpr std::uint8_t kFullBlock = 219;
 constexpr std::uint8_t kForegroundBits = 0x0F;
-constexpr std::uint8_t kBackgroundBits = 0x70;
 constexpr std::uint8_t kBackgroundAndBlinkBits = 0xF0;
 constexpr std::size_t kLineEndBytes = 2;  // CR LF
 constexpr int kNoAttribute = -1;
 
-// The attribute bits a cell does not show: a blank's foreground, a steady full block's
-// background (a blinking one shows it while off, where blink is not iCE).
-std::uint8_t hidden_bits(std::uint8_t glyph, std::uint8_t attribute) {
-    if (is_blank_glyph(glyph)) return kForegroundBits;
-    if (glyph == kFullBlock && (attribute & kBlinkBit) == 0) return kBackgroundBits;
-    return 0;
+// A space in every font (glyph 0 is written as one). Not 255, nor a full block's background:
+// the Amiga fonts of the scene draw them otherwise.
+bool is_space(std::uint8_t glyph) {
+    return glyph == 0 || glyph == ' ';
 }
 
-// A blank on black: what every reader shows where nothing was written.
+// The attribute bits a cell does not show: a space's foreground.
+std::uint8_t hidden_bits(std::uint8_t glyph) {
+    return is_space(glyph) ? kForegroundBits : 0;
+}
+
+// A space on black: what every reader shows where nothing was written.
 bool unwritten_look(std::uint8_t glyph, std::uint8_t attribute) {
-    return is_blank_glyph(glyph) && (attribute & kBackgroundAndBlinkBits) == 0;
+    return is_space(glyph) && (attribute & kBackgroundAndBlinkBits) == 0;
 }
 
 bool carried(std::uint8_t glyph) {
@@ -46,14 +46,14 @@ std::uint8_t written_glyph(std::uint8_t glyph) {
             return ' ';
         case 9:  // white circle
             return 'o';
-        case 10:  // inverse white circle
+        case 10:         // inverse white circle
             return 254;  // black square
-        case 13:  // eighth note
-            return 14;  // beamed eighth notes
-        case 26:  // right arrow
-            return 16;  // right-pointing triangle
-        case 27:  // left arrow
-            return 17;  // left-pointing triangle
+        case 13:         // eighth note
+            return 14;   // beamed eighth notes
+        case 26:         // right arrow
+            return 16;   // right-pointing triangle
+        case 27:         // left arrow
+            return 17;   // left-pointing triangle
         default:
             return glyph;
     }
@@ -103,7 +103,7 @@ class Writer {
     // The attribute of the first cell at or after x in row y that shows all its bits.
     int next_fixed(int x, int y) const {
         for (; x < grid_.columns; ++x)
-            if (hidden_bits(glyph(x, y), attribute(x, y)) == 0) return attribute(x, y);
+            if (hidden_bits(glyph(x, y)) == 0) return attribute(x, y);
         return kNoAttribute;
     }
 
@@ -134,11 +134,11 @@ void Writer::write_row(int y) {
     next_fixed_.assign(static_cast<std::size_t>(grid_.columns) + 1, kNoAttribute);
     for (int x = grid_.columns - 1; x >= 0; --x) {
         const auto at = static_cast<std::size_t>(x);
-        next_fixed_[at] =
-            hidden_bits(glyph(x, y), attribute(x, y)) == 0 ? attribute(x, y) : next_fixed_[at + 1];
+        next_fixed_[at] = hidden_bits(glyph(x, y)) == 0 ? attribute(x, y) : next_fixed_[at + 1];
     }
     tokenize(y, end, forced);
-    if (!last_row && end < wrap_width_) tokens_.push_back({Step::kRowEnd, end, grid_.columns - end});
+    if (!last_row && end < wrap_width_)
+        tokens_.push_back({Step::kRowEnd, end, grid_.columns - end});
 
     entries_.clear();
     layers_.clear();
@@ -230,7 +230,7 @@ void Writer::add_layer(const Token& token, int y) {
     const auto cells = static_cast<std::size_t>(token.count);
     if (token.step == Step::kCell) {
         const std::uint8_t cell_glyph = glyph(token.x, y);
-        add_pens(attribute(token.x, y), hidden_bits(cell_glyph, attribute(token.x, y)),
+        add_pens(attribute(token.x, y), hidden_bits(cell_glyph),
                  next_fixed_[static_cast<std::size_t>(token.x) + 1], cells);
         return;
     }
@@ -238,9 +238,8 @@ void Writer::add_layer(const Token& token, int y) {
     const std::size_t kept_cost =
         token.step == Step::kRun ? cursor_forward_size(token.count) : kLineEndBytes;
     for (std::size_t i = from; i < to; ++i)
-        entries_.push_back(
-            {entries_[i].cost + kept_cost, static_cast<std::uint32_t>(i - from), entries_[i].pen,
-             Way::kSkipped});
+        entries_.push_back({entries_[i].cost + kept_cost, static_cast<std::uint32_t>(i - from),
+                            entries_[i].pen, Way::kSkipped});
     // Blanks up to the end of a row wrap there only where the row is as wide as the wrap.
     if (token.step == Step::kRowEnd && grid_.columns != wrap_width_) return;
     const int hint = token.step == Step::kRun

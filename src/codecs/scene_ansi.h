@@ -16,8 +16,8 @@ struct SceneAnsi {
 };
 
 // The picture as ANSI art that ANSI.SYS, ansilove and glyphora's reader read back to cells
-// that look the same: each row's cells up to its last one that is not a blank on black, a
-// cursor move over longer runs of blanks on black, CR LF after a row shorter than
+// that look the same: each row's cells up to its last one that is not a space on black, a
+// cursor move over longer runs of spaces on black, CR LF after a row shorter than
 // `wrap_width` (the width at which readers wrap: the picture's when a SAUCE record says it,
 // else 80), the shortest iCE-safe SGR change before a cell whose look differs from the pen
 // (a blank takes any foreground, a full block any background), and a reset at the end. A

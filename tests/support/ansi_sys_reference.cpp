@@ -110,13 +110,14 @@ class Reader {
             } else if (value == 5) {
                 attribute_ |= 0x80;
             } else if (value >= 30 && value <= 37) {
-                attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF8) | adapter_colour(value - 30));
+                attribute_ =
+                    static_cast<std::uint8_t>((attribute_ & 0xF8) | adapter_colour(value - 30));
             } else if (value >= 40 && value <= 47) {
                 attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) |
                                                        adapter_colour(value - 40) << 4);
             } else {
-                refusal_ = "SGR parameter " + std::to_string(value) + " at byte " +
-                           std::to_string(start);
+                refusal_ =
+                    "SGR parameter " + std::to_string(value) + " at byte " + std::to_string(start);
                 return false;
             }
         }

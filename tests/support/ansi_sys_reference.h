@@ -17,7 +17,7 @@ namespace glyphora::testing {
 // in 0x07.
 struct ReferenceScreen {
     int columns = 0;
-    int rows = 0;  // rows up to the last one a byte was written into
+    int rows = 0;                     // rows up to the last one a byte was written into
     std::vector<std::uint8_t> cells;  // rows * columns * 2
 
     std::uint8_t glyph(int x, int y) const;
