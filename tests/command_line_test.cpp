@@ -257,6 +257,42 @@ TEST_F(CommandLineTest, SauceTravelsFromInputToOutput) {
     }
 }
 
+// The page's title and meta tags are the SAUCE credits (the options' over the input's), else
+// the output's stem; --no-sauce leaves only the stem.
+TEST_F(CommandLineTest, HtmlCarriesTheCredits) {
+    FileBytes art = bytes_of("\x1b[5;41mX");
+    append_sauce(art, {.title = "Dunes",
+                       .author = "Artist",
+                       .data_type = sauce_type::kCharacter,
+                       .file_type = sauce_type::kAnsiFile,
+                       .info1 = 80,
+                       .flags = sauce_flags(true, 0, 0)});
+    testing::write_bytes(path("in.ans"), art);
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {{}, {"<title>Dunes</title>", "<meta name=\"author\" content=\"Artist\">", "b12"}, {}},
+        {{"--author", "Me & you"}, {"content=\"Me &amp; you\""}, {"Artist"}},
+        {{"--no-sauce"}, {"<title>page</title>"}, {"Artist", "Dunes"}},
+        {{"--no-ice"}, {"class=\"b4 k\""}, {"b12"}},
+        {{"--fragment"}, {"<pre"}, {"<title>", "<html"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"convert", path("in.ans"), path("page.html")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto outcome = run(arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const std::string page = testing::text_of(file_bytes(path("page.html")));
+        for (const std::string& text : c.present)
+            EXPECT_NE(page.find(text), std::string::npos) << text;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(page.find(text), std::string::npos) << text;
+    }
+}
+
 TEST_F(CommandLineTest, TextAndTerminalOutput) {
     const std::string input = banner_file();
     ASSERT_EQ(run({"convert", input, path("t.txt"), "--last", "4"}).status, 0);

@@ -12,7 +12,6 @@ namespace glyphora {
 
 namespace {
 
-constexpr std::uint8_t kFullBlock = 219;
 constexpr int kDefaultForeground = 7;
 
 // How a cell shows: its foreground, background (8-15 bright) and whether it blinks.
@@ -23,17 +22,16 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-// What of a look a cell shows: a blank no foreground (nor blink), a steady full block no
-// background.
+// What of a look a cell shows: a space no foreground (nor blink). A full block shows its
+// background too: a browser's font may not fill the line.
 struct Shown {
     Look look;
     bool foreground = true;
-    bool background = true;
 
     bool fits(const Look& other) const {
-        return (!foreground || (look.foreground == other.foreground &&
-                                look.blinks == other.blinks)) &&
-               (!background || look.background == other.background);
+        return (!foreground ||
+                (look.foreground == other.foreground && look.blinks == other.blinks)) &&
+               look.background == other.background;
     }
 };
 
@@ -44,7 +42,6 @@ Shown shown_of(std::uint8_t glyph, std::uint8_t attribute_byte, bool ice) {
     shown.look.background = attribute.background() | (ice && attribute.blinks() ? 8 : 0);
     shown.look.blinks = !ice && attribute.blinks();
     if (is_blank_glyph(glyph)) shown.foreground = false;
-    if (glyph == kFullBlock && !shown.look.blinks) shown.background = false;
     return shown;
 }
 
@@ -79,7 +76,8 @@ void append_escaped(std::string& out, char32_t code_point) {
 // A code page 437 text as escaped UTF-8.
 std::string escaped(std::string_view cp437_text) {
     std::string out;
-    for (const char c : cp437_text) append_escaped(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
+    for (const char c : cp437_text)
+        append_escaped(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
     return out;
 }
 
@@ -91,13 +89,13 @@ std::string style(bool ice, bool fragment) {
         "line-height:16px;font-family:\"Px437 IBM VGA 8x16\",\"Perfect DOS VGA 437\","
         "\"DejaVu Sans Mono\",monospace}\n";
     for (int colour = 0; colour < 16; ++colour) {
-        css += ".glyphora .f" + std::to_string(colour) + "{color:" +
-               hex_colour(kPalette[static_cast<std::size_t>(colour)]) + "}\n";
+        css += ".glyphora .f" + std::to_string(colour) +
+               "{color:" + hex_colour(kPalette[static_cast<std::size_t>(colour)]) + "}\n";
     }
     const int backgrounds = ice ? 16 : 8;
     for (int colour = 0; colour < backgrounds; ++colour) {
-        css += ".glyphora .b" + std::to_string(colour) + "{background:" +
-               hex_colour(kPalette[static_cast<std::size_t>(colour)]) + "}\n";
+        css += ".glyphora .b" + std::to_string(colour) +
+               "{background:" + hex_colour(kPalette[static_cast<std::size_t>(colour)]) + "}\n";
     }
     css +=
         ".glyphora .k{animation:glyphora-blink 1s step-end infinite}\n"
@@ -118,8 +116,13 @@ std::string head(const HtmlOptions& options) {
     if (options.credits && !options.credits->title.empty()) {
         out += escaped(options.credits->title);
     } else {
-        for (const char c : options.fallback_title)
-            append_escaped(out, static_cast<unsigned char>(c));
+        // A file name: UTF-8 where it is, U+FFFD for a byte that is not, no controls.
+        for (std::size_t at = 0; at < options.fallback_title.size();) {
+            const auto code_point = decode_utf8(options.fallback_title, at);
+            append_escaped(out, code_point && *code_point >= U' ' && *code_point != 0x7F
+                                    ? *code_point
+                                    : U'\uFFFD');
+        }
     }
     out += "</title>\n";
     if (options.credits) {
@@ -129,7 +132,8 @@ std::string head(const HtmlOptions& options) {
         append_meta(out, "sauce:date", credits.date);
         append_meta(out, "sauce:font", credits.font_name);
         std::string comments;
-        for (const std::string& line : credits.comments) comments += (comments.empty() ? "" : "\n") + line;
+        for (const std::string& line : credits.comments)
+            comments += (comments.empty() ? "" : "\n") + line;
         append_meta(out, "description", comments);
     }
     out += "<meta name=\"generator\" content=\"glyphora\">\n";
@@ -153,7 +157,9 @@ class PreWriter {
     }
 
   private:
-    Shown shown(int x, int y) const { return shown_of(grid_.glyph(x, y), grid_.attribute(x, y), ice_); }
+    Shown shown(int x, int y) const {
+        return shown_of(grid_.glyph(x, y), grid_.attribute(x, y), ice_);
+    }
 
     void write_row(int y) {
         int end = grid_.columns;
@@ -168,36 +174,22 @@ class PreWriter {
         }
     }
 
-    // The whole look for a cell that leaves part of it open: that part of the first cell
-    // after it that shows it, where the cells between can share the span, else the default's.
+    // The whole look for a space: the foreground of the first cell after it that shows one,
+    // where the cells between have its background, else the default's.
     Look completed(const Shown& cell, int x, int y) const {
         Look look = cell.look;
+        if (cell.foreground) return look;
+        look.foreground = kDefaultForeground;
+        look.blinks = false;
         for (int next = x + 1; next < grid_.columns; ++next) {
             const Shown later = shown(next, y);
-            if (!cell.foreground) {
-                if (later.background && later.look.background != look.background) break;
-                if (later.foreground) {
-                    look.foreground = later.look.foreground;
-                    look.blinks = later.look.blinks;
-                    return look;
-                }
-            } else if (!cell.background) {
-                if (later.foreground && (later.look.foreground != look.foreground ||
-                                         later.look.blinks != look.blinks))
-                    break;
-                if (later.background) {
-                    look.background = later.look.background;
-                    return look;
-                }
-            } else {
+            if (later.look.background != look.background) break;
+            if (later.foreground) {
+                look.foreground = later.look.foreground;
+                look.blinks = later.look.blinks;
                 break;
             }
         }
-        if (!cell.foreground) {
-            look.foreground = kDefaultForeground;
-            look.blinks = false;
-        }
-        if (!cell.background) look.background = 0;
         return look;
     }
 

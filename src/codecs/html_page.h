@@ -9,10 +9,10 @@
 namespace glyphora {
 
 struct HtmlOptions {
-    bool ice = false;                // the blink bit means a bright background
-    bool fragment = false;           // only the <style> and the <pre>
-    const Sauce* credits = nullptr;  // title, author, group, date, font and comments
-    std::string_view fallback_title;  // the page's title where the credits give none
+    bool ice = false;                   // the blink bit means a bright background
+    bool fragment = false;              // only the <style> and the <pre>
+    const Sauce* credits = nullptr;     // title, author, group, date, font and comments
+    std::string_view fallback_title{};  // the page's title where the credits give none
 };
 
 // The picture as one UTF-8 HTML page: a black page without margins holding one <pre> of the

@@ -13,7 +13,7 @@ struct Pixels {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgb;
-    Rgb at(int x, int y) const {
+    glyphora::Rgb at(int x, int y) const {
         const auto i = static_cast<std::size_t>((y * width + x) * 3);
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
