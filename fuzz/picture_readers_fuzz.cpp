@@ -1,6 +1,7 @@
 // The picture readers (ANSI with SAUCE, XBin, binary text, UTF-8 text, BANNER, DMP, ASCII):
 // any file is read or refused without writing outside the picture store, with sizes in
-// range; binary text written from a decoded picture reads back as the same cells.
+// range; binary text written from a decoded picture reads back as the same cells (with a
+// record after cells whose end would read as one).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -56,8 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_picture(picture);
         if (picture.lines_used > 0) {
             const SaveRange all{1, picture.lines_used};
-            const auto written = binary_text_bytes(picture.memory, all);
+            auto written = binary_text_bytes(picture.memory, all);
             FUZZ_CHECK(written.size() == static_cast<std::size_t>(all.line_count()) * kLineBytes);
+            // Cells whose end reads as a SAUCE record need a real one after them, as convert
+            // writes it.
+            if (split_sauce(written).sauce)
+                append_sauce(written,
+                             {.data_type = sauce_type::kBinaryText, .file_type = kColumns / 2});
             const DecodedPicture again = read_binary_text(written);
             check_picture(again);
             FUZZ_CHECK(again.lines_used == picture.lines_used);

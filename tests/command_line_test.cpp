@@ -257,6 +257,30 @@ TEST_F(CommandLineTest, SauceTravelsFromInputToOutput) {
     }
 }
 
+// Cells that spell a SAUCE id 128 bytes before the end would be cut by every reader: a real
+// record goes after them, unless --no-sauce, which is warned about.
+TEST_F(CommandLineTest, ContentThatEndsLikeARecordGetsARealOne) {
+    std::string cells(3 * kLineBytes, '\x07');
+    const std::string id = "SAUCE00";
+    std::copy(id.begin(), id.end(), cells.begin() + 2 * kLineBytes - kSauceRecordBytes);
+    testing::write_bytes(path("in.bin"), cells);
+    const auto outcome = run({"convert", path("in.bin"), path("out.bin"), "--last", "2"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const auto split = split_sauce(file_bytes(path("out.bin")));
+    ASSERT_TRUE(split.sauce);
+    EXPECT_EQ(split.sauce->data_type, sauce_type::kBinaryText);
+    EXPECT_EQ(split.sauce->columns(), kColumns);
+    const auto again = run({"convert", path("out.bin"), path("again.bin")});
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(testing::text_of(split_sauce(file_bytes(path("again.bin"))).content),
+              cells.substr(0, 2 * kLineBytes));
+    const auto bare =
+        run({"convert", path("in.bin"), path("bare.bin"), "--last", "2", "--no-sauce"});
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_NE(bare.err.find("read as a SAUCE record"), std::string::npos) << bare.err;
+}
+
 // The page's title and meta tags are the SAUCE credits (the options' over the input's), else
 // the output's stem; --no-sauce leaves only the stem.
 TEST_F(CommandLineTest, HtmlCarriesTheCredits) {

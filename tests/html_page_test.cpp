@@ -1,6 +1,8 @@
 // The HTML page shown by a real browser: headless chromium's screenshot has each cell's
 // colours, iCE backgrounds and the layout of one <pre>; its DOM has the credits as text, never
 // as markup.
+#include "codecs/html_page.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "codecs/html_page.h"
 #include "support/colour_oracle.h"
 #include "support/picture_files.h"
 #include "support/png_pixels.h"
@@ -117,8 +118,8 @@ TEST_F(HtmlPageTest, CreditsAndCellsAreTextNotMarkup) {
     const Sauce credits{.title = "</title><script>document.title='owned'</script>",
                         .author = "\"><script>x()</script>",
                         .comments = {"<!--", "-->"}};
-    const std::string shown = dom(html_page({static_cast<int>(picture.size()), 1, cells},
-                                            {.credits = &credits}));
+    const std::string shown =
+        dom(html_page({static_cast<int>(picture.size()), 1, cells}, {.credits = &credits}));
     ASSERT_FALSE(shown.empty()) << "no DOM";
     EXPECT_EQ(shown.find("<script"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("<b>"), std::string::npos) << shown;

@@ -100,10 +100,11 @@ std::optional<std::string> cp437_option(const std::optional<std::string>& utf8) 
 }
 
 // The SAUCE record to write after the picture in `target`, or none (--no-sauce, or nothing
-// that needs one).
+// that needs one); `content`, where given, is what it follows.
 std::optional<Sauce> record_for(const CommandLine& line, const DecodedPicture& picture,
                                 const CellGrid& grid, SauceTarget target,
-                                const CommandEnvironment& environment) {
+                                const CommandEnvironment& environment,
+                                std::span<const std::uint8_t> content = {}) {
     if (line.no_sauce) return std::nullopt;
     SauceRequest request;
     request.input = picture.sauce ? &*picture.sauce : nullptr;
@@ -117,11 +118,25 @@ std::optional<Sauce> record_for(const CommandLine& line, const DecodedPicture& p
     request.rows = grid.rows;
     request.blink_cells = request.ice && has_blink_cells(grid);
     request.today = environment.today;
+    request.ends_like_a_record = split_sauce(content).sauce.has_value();
     return output_sauce(request, target);
 }
 
-FileBytes with_record(FileBytes content, const std::optional<Sauce>& record) {
-    if (record) append_sauce(content, *record);
+constexpr std::string_view kCutWithoutRecord =
+    "the picture's last cells read as a SAUCE record, and readers will cut them: written "
+    "without one as --no-sauce asks";
+
+// The content and its record: the one given, else one where the content's end would be
+// taken for a record.
+FileBytes with_record(FileBytes content, std::optional<Sauce> record, const CommandLine& line,
+                      const DecodedPicture& picture, const CellGrid& grid, SauceTarget target,
+                      const CommandEnvironment& environment, std::vector<std::string>& warnings) {
+    if (!record) record = record_for(line, picture, grid, target, environment, content);
+    if (record) {
+        append_sauce(content, *record);
+    } else if (split_sauce(content).sauce) {
+        warnings.emplace_back(kCutWithoutRecord);
+    }
     return content;
 }
 
@@ -141,12 +156,24 @@ FileBytes ansi_output(const DecodedPicture& picture, const CommandLine& line, Sa
     const CellGrid grid = cells.grid();
     const auto record = record_for(line, picture, grid, SauceTarget::kAnsi, environment);
     if (line.as_saved) {
-        return with_record(encode_ansi({picture.memory, range, "", kColourSegment}), record);
+        return with_record(encode_ansi({picture.memory, range, "", kColourSegment}), record, line,
+                           picture, grid, SauceTarget::kAnsi, environment, warnings);
     }
-    // Readers wrap at the width a record gives, else at 80.
+    // Readers wrap at the width a record gives, else at 80 (which is then the picture's).
     SceneAnsi written = scene_ansi(grid, record ? grid.columns : kColumns);
     if (written.replaced_cells > 0) warnings.push_back(replaced_glyphs_warning(written));
-    return with_record(std::move(written.bytes), record);
+    return with_record(std::move(written.bytes), record, line, picture, grid, SauceTarget::kAnsi,
+                       environment, warnings);
+}
+
+// Binary text and ASCII: 80 columns a line, the record after them.
+FileBytes plain_with_record(FileBytes content, const DecodedPicture& picture,
+                            const CommandLine& line, SaveRange range, SauceTarget target,
+                            const CommandEnvironment& environment,
+                            std::vector<std::string>& warnings) {
+    const RangeCells cells(picture, range, kColumns);
+    return with_record(std::move(content), std::nullopt, line, picture, cells.grid(), target,
+                       environment, warnings);
 }
 
 FileBytes html_output(const DecodedPicture& picture, const CommandLine& line, SaveRange range,
@@ -171,19 +198,15 @@ FileBytes encode(PictureFormat format, const DecodedPicture& picture, const Comm
         case PictureFormat::kAnsi:
             return ansi_output(picture, line, range, environment, warnings);
         case PictureFormat::kBinaryText:
-            return with_record(
-                binary_text_bytes(picture.memory, range),
-                record_for(line, picture, RangeCells(picture, range, kColumns).grid(),
-                           SauceTarget::kBinaryText, environment));
+            return plain_with_record(binary_text_bytes(picture.memory, range), picture, line, range,
+                                     SauceTarget::kBinaryText, environment, warnings);
         case PictureFormat::kBanner:
             return encode_banner(request);
         case PictureFormat::kDmp:
             return encode_dmp(request);
         case PictureFormat::kAscii:
-            return with_record(
-                encode_ascii(request),
-                record_for(line, picture, RangeCells(picture, range, kColumns).grid(),
-                           SauceTarget::kAscii, environment));
+            return plain_with_record(encode_ascii(request), picture, line, range,
+                                     SauceTarget::kAscii, environment, warnings);
         case PictureFormat::kText:
             return utf8_text_bytes(picture.memory, range);
         case PictureFormat::kC:

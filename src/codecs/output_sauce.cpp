@@ -26,7 +26,8 @@ bool has_character_flags(const Sauce& record) {
 std::optional<Sauce> output_sauce(const SauceRequest& request, SauceTarget target) {
     const bool only_a_record_says =
         (target != SauceTarget::kAscii && request.ice && request.blink_cells) ||
-        (target != SauceTarget::kBinaryText && request.columns != kColumns);
+        (target != SauceTarget::kBinaryText && request.columns != kColumns) ||
+        request.ends_like_a_record;
     if (!request.input && !request.asked && !gives_credits(request) && !only_a_record_says)
         return std::nullopt;
 
