@@ -1,7 +1,8 @@
 // Size of the ANSI that convert writes against the scene's own files: every ANSI file in the
 // art directory (GLYPHORA_ART_DIR, else the one next to the repository) read and written
-// again, where the whole picture fits the 80 x 150 store. Counters: each file's ratio and the ratio
-// of all bytes written to all bytes read (without SAUCE records).
+// again, where the whole picture fits the 80 x 150 store. Counters: each file's ratio, the
+// ratio of all bytes written to all bytes read (without SAUCE records), and the same for the
+// editor's save form (`--as-saved`) for comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/ansi_export.h"
 #include "codecs/ansi_reader.h"
 #include "codecs/sauce.h"
 #include "codecs/scene_ansi.h"
@@ -54,15 +56,22 @@ std::vector<ArtFile> ansi_art() {
     return files;
 }
 
-// The picture as convert writes it; the rows the input covered, at most the store's.
+// The picture as convert writes it: the rows the input covered, as wide as its SAUCE record
+// says (else 80).
 FileBytes rewritten(const FileBytes& file) {
     const DecodedPicture picture = read_ansi(file);
     const int rows = std::max(picture.lines_used, 1);
-    const CellGrid grid{
-        kColumns, rows,
-        std::span(picture.memory.bytes())
-            .subspan(kPictureStoreOffset, static_cast<std::size_t>(rows) * kLineBytes)};
-    return scene_ansi(grid, kColumns).bytes;
+    const int columns = picture.sauce && picture.sauce->columns() > 0
+                            ? std::min(picture.sauce->columns(), kColumns)
+                            : kColumns;
+    std::vector<std::uint8_t> cells;
+    for (int row = 0; row < rows; ++row) {
+        const auto line = std::span(picture.memory.bytes())
+                              .subspan(static_cast<std::size_t>(picture_offset(0, row)),
+                                       static_cast<std::size_t>(columns) * 2);
+        cells.insert(cells.end(), line.begin(), line.end());
+    }
+    return scene_ansi({columns, rows, cells}, columns).bytes;
 }
 
 void scene_ansi_sizes(benchmark::State& state) {
@@ -88,6 +97,13 @@ void scene_ansi_sizes(benchmark::State& state) {
         state.counters[file.name] = static_cast<double>(rewritten(file.bytes).size()) / own;
     }
     state.counters["all"] = written / read;
+    double saved = 0;
+    for (const ArtFile& file : files) {
+        const DecodedPicture picture = read_ansi(file.bytes);
+        saved += static_cast<double>(
+            ansi_file_bytes(picture.memory, {1, std::max(picture.lines_used, 1)}).size());
+    }
+    state.counters["all_as_saved"] = saved / read;
 }
 BENCHMARK(scene_ansi_sizes)->Unit(benchmark::kMillisecond);
 

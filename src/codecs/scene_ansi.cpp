@@ -243,7 +243,7 @@ void Writer::add_layer(const Token& token, int y) {
     // Blanks up to the end of a row wrap there only where the row is as wide as the wrap.
     if (token.step == Step::kRowEnd && grid_.columns != wrap_width_) return;
     const int hint = token.step == Step::kRun
-                         ? next_fixed_[static_cast<std::size_t>(token.x + token.count)]
+                         ? next_fixed_[static_cast<std::size_t>(token.x) + cells]
                          : next_fixed(0, y + 1);
     add_pens(0, kForegroundBits, hint, cells);
 }
