@@ -1,8 +1,8 @@
 // Size of the ANSI that convert writes against the scene's own files: every ANSI file in the
 // art directory (GLYPHORA_ART_DIR, else the one next to the repository) read and written
-// again, where the whole picture fits the 80 x 150 store. Counters: each file's ratio, the
-// ratio of all bytes written to all bytes read (without SAUCE records), and the same for the
-// editor's save form (`--as-saved`) for comparison.
+// again, the whole picture. Counters: each file's ratio, the ratio of all bytes written to all
+// bytes read (without SAUCE records), and the same for the form with a 12-byte sequence at each
+// change (the save dialog's) for comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,39 +39,25 @@ struct ArtFile {
     FileBytes bytes;
 };
 
-// The files whose whole picture the store holds; the others would be compared cut.
 std::vector<ArtFile> ansi_art() {
     std::vector<ArtFile> files;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(art_directory(), error)) {
         if (!entry.is_regular_file() || !is_ansi_name(entry.path())) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        FileBytes bytes(std::istreambuf_iterator<char>(in), {});
-        const DecodedPicture picture = read_ansi(bytes);
-        if (picture.rows > kPictureLines || picture.columns > kColumns) continue;
-        files.push_back({entry.path().filename().string(), std::move(bytes)});
+        files.push_back(
+            {entry.path().filename().string(), FileBytes(std::istreambuf_iterator<char>(in), {})});
     }
     std::sort(files.begin(), files.end(),
               [](const ArtFile& a, const ArtFile& b) { return a.name < b.name; });
     return files;
 }
 
-// The picture as convert writes it: the rows the input covered, as wide as its SAUCE record
-// says (else 80).
+// The whole picture as convert writes it, with the record it needs for its width (not
+// counted: the input's is not either).
 FileBytes rewritten(const FileBytes& file) {
     const DecodedPicture picture = read_ansi(file);
-    const int rows = std::max(picture.lines_used, 1);
-    const int columns = picture.sauce && picture.sauce->columns() > 0
-                            ? std::min(picture.sauce->columns(), kColumns)
-                            : kColumns;
-    std::vector<std::uint8_t> cells;
-    for (int row = 0; row < rows; ++row) {
-        const auto line = std::span(picture.memory.bytes())
-                              .subspan(static_cast<std::size_t>(picture_offset(0, row)),
-                                       static_cast<std::size_t>(columns) * 2);
-        cells.insert(cells.end(), line.begin(), line.end());
-    }
-    return scene_ansi({columns, rows, cells}, columns).bytes;
+    return scene_ansi(picture.cells(), picture.cells().columns).bytes;
 }
 
 void scene_ansi_sizes(benchmark::State& state) {
@@ -98,11 +84,8 @@ void scene_ansi_sizes(benchmark::State& state) {
     }
     state.counters["all"] = written / read;
     double saved = 0;
-    for (const ArtFile& file : files) {
-        const DecodedPicture picture = read_ansi(file.bytes);
-        saved += static_cast<double>(
-            ansi_file_bytes(picture.memory, {1, std::max(picture.lines_used, 1)}).size());
-    }
+    for (const ArtFile& file : files)
+        saved += static_cast<double>(ansi_file_bytes(read_ansi(file.bytes).cells()).size());
     state.counters["all_as_saved"] = saved / read;
 }
 BENCHMARK(scene_ansi_sizes)->Unit(benchmark::kMillisecond);

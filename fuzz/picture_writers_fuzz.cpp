@@ -1,5 +1,5 @@
 // The picture writers on small pictures, so that each input is cheap: the scene's ANSI of a
-// grid of any width up to 80 reads back as its looks (glyphs ANSI cannot carry as their
+// grid of any width up to 160 reads back as its looks (glyphs ANSI cannot carry as their
 // stand-ins, counted); the editor's ANSI of a line or two reads back as its cells, with or
 // without a SAUCE record after it; the HTML fragment's only markup is its own; where the
 // input asks, a BANNER image decodes to the whole store and every other format has the size
@@ -16,6 +16,7 @@
 #include "codecs/ansi_export.h"
 #include "codecs/ansi_reader.h"
 #include "codecs/decoded_picture.h"
+#include "codecs/editor_page.h"
 #include "codecs/html_page.h"
 #include "codecs/picture_encoders.h"
 #include "codecs/plain_export.h"
@@ -31,6 +32,7 @@ using namespace glyphora;
 // Small pictures keep each input cheap: the grid's rows (a first, a middle and a last one),
 // the editor's lines (one, or two with the step between them).
 constexpr int kMostRows = 3;
+constexpr int kMostColumns = 2 * kColumns;
 constexpr int kMostLines = 2;
 
 // Picture lines `range` of `memory` equal lines 1.. of `other`.
@@ -79,11 +81,11 @@ void check_scene_ansi(const CellGrid& grid) {
                         .info1 = grid.columns,
                         .info2 = grid.rows});
     const DecodedPicture read = read_ansi(file);
-    FUZZ_CHECK(read.lines_used == grid.rows);
+    const CellGrid cells = read.cells();
+    FUZZ_CHECK(cells.rows == grid.rows && cells.columns == grid.columns);
     for (int y = 0; y < grid.rows; ++y) {
         for (int x = 0; x < grid.columns; ++x) {
-            const int at = picture_offset(x, y);
-            FUZZ_CHECK(look(read.memory.byte(at), read.memory.byte(at + 1)) ==
+            FUZZ_CHECK(look(cells.glyph(x, y), cells.attribute(x, y)) ==
                        look(stand_in(grid.glyph(x, y)), grid.attribute(x, y)));
         }
     }
@@ -116,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int first = data[0] % kPictureLines + 1;
     const int last = std::min(kPictureLines, first + data[1] % kMostLines);
     const SaveRange range{first, last};
-    const int columns = 1 + data[2] % kColumns;
+    const int columns = 1 + data[2] % kMostColumns;
     const bool ice = (data[3] & 1) != 0;
     const bool fixed_forms = (data[3] & 2) != 0;  // the costly ones, for half the inputs
     const std::span<const std::uint8_t> cells(data + 4, size - 4);
@@ -140,17 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         memory.set_byte(start + at, byte);
     }
 
-    const FileBytes ansi = ansi_file_bytes(memory, range);
+    const FileBytes ansi = ansi_file_bytes(store_lines(memory, range));
     const DecodedPicture read = read_ansi(ansi);
-    FUZZ_CHECK(read.lines_used == range.line_count());
-    FUZZ_CHECK(same_lines(memory, range, read.memory));
+    FUZZ_CHECK(read.lines_used() == range.line_count());
+    FUZZ_CHECK(same_lines(memory, range, editor_page_memory(read.cells())));
 
     FileBytes with_sauce = ansi;
     append_sauce(with_sauce, {.title = "T", .info1 = kColumns, .info2 = range.line_count()});
     const auto split = split_sauce(with_sauce);
     FUZZ_CHECK(split.sauce && split.sauce->info2 == range.line_count());
     FUZZ_CHECK(split.content.size() == ansi.size());
-    FUZZ_CHECK(same_lines(memory, range, read_ansi(with_sauce).memory));
+    FUZZ_CHECK(same_lines(memory, range, editor_page_memory(read_ansi(with_sauce).cells())));
 
     if (!fixed_forms) return 0;
     const EncodeRequest request{memory, range, "PIC", kColourSegment};

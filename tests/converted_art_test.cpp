@@ -76,13 +76,16 @@ TEST_P(ConvertedArtTest, TheReferenceReaderAndOursReadTheArtsCells) {
     const int columns = split.sauce->columns();
     const auto reference = testing::read_as_ansi_sys(split.content, columns);
     ASSERT_TRUE(reference.screen) << reference.refusal;
-    ASSERT_EQ(reference.screen->rows, original.lines_used);
-    ASSERT_EQ(again.lines_used, original.lines_used);
-    for (int y = 0; y < original.lines_used; ++y) {
+    const CellGrid cells = original.cells();
+    const CellGrid again_cells = again.cells();
+    ASSERT_EQ(reference.screen->rows, cells.rows);
+    ASSERT_EQ(again_cells.rows, cells.rows);
+    ASSERT_EQ(again_cells.columns, cells.columns);
+    ASSERT_EQ(columns, cells.columns);
+    for (int y = 0; y < cells.rows; ++y) {
         for (int x = 0; x < columns; ++x) {
-            const int at = picture_offset(x, y);
-            const auto cell = look(original.memory.byte(at), original.memory.byte(at + 1));
-            ASSERT_EQ(look(again.memory.byte(at), again.memory.byte(at + 1)), cell)
+            const auto cell = look(cells.glyph(x, y), cells.attribute(x, y));
+            ASSERT_EQ(look(again_cells.glyph(x, y), again_cells.attribute(x, y)), cell)
                 << x << "," << y;
             ASSERT_EQ(look(reference.screen->glyph(x, y), reference.screen->attribute(x, y)), cell)
                 << x << "," << y;

@@ -161,7 +161,7 @@ Cells random_picture(std::mt19937& random, int columns, int rows) {
 TEST(SceneAnsi, RandomPicturesReadBackAsTheirLooks) {
     std::mt19937 random(18);
     for (int round = 0; round < 300; ++round) {
-        const int columns = round % 3 == 0 ? 80 : 1 + static_cast<int>(random() % 80);
+        const int columns = round % 3 == 0 ? 80 : 1 + static_cast<int>(random() % 160);
         const int rows = 1 + static_cast<int>(random() % 6);
         const Cells cells = random_picture(random, columns, rows);
         const SceneAnsi written = scene_ansi(cells.grid(), columns);
@@ -178,7 +178,9 @@ TEST(SceneAnsi, RandomPicturesReadBackAsTheirLooks) {
                      .info2 = rows};
         append_sauce(with_width, record);
         const DecodedPicture ours = read_ansi(with_width);
-        ASSERT_EQ(ours.lines_used, rows) << "round " << round;
+        const CellGrid read = ours.cells();
+        ASSERT_EQ(read.rows, rows) << "round " << round;
+        ASSERT_EQ(read.columns, columns) << "round " << round;
 
         for (int y = 0; y < rows; ++y) {
             for (int x = 0; x < columns; ++x) {
@@ -186,9 +188,7 @@ TEST(SceneAnsi, RandomPicturesReadBackAsTheirLooks) {
                 ASSERT_EQ(look(reference.screen->glyph(x, y), reference.screen->attribute(x, y)),
                           cell)
                     << "ANSI.SYS, round " << round << " at " << x << "," << y;
-                ASSERT_EQ(look(ours.memory.byte(picture_offset(x, y)),
-                               ours.memory.byte(picture_offset(x, y) + 1)),
-                          cell)
+                ASSERT_EQ(look(read.glyph(x, y), read.attribute(x, y)), cell)
                     << "glyphora, round " << round << " at " << x << "," << y;
             }
         }

@@ -2,8 +2,7 @@
 
 #include <array>
 #include <charconv>
-
-#include "core/display_memory.h"
+#include <vector>
 
 namespace glyphora {
 
@@ -21,7 +20,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Options:\n"
     "  --from FMT, --to FMT   the input's or output's format instead of the extension's\n"
-    "  --first N, --last N    picture lines 1-150 to write or show\n"
+    "  --first N, --last N    picture lines to write or show (1-150 for the editor's formats)\n"
     "  --name ID              identifier of the c, pas and asm output (default: OUT's stem)\n"
     "  --title T, --author A, --group G\n"
     "                         credits of the SAUCE record (else the input's) and of html\n"
@@ -34,6 +33,26 @@ constexpr std::string_view kUsage =
     "\n"
     "Formats: ans bin ban dmp asc txt (read and write), xb (read), c pas asm cnv png utf8\n"
     "html (write). An .INC file needs --to pas or --to asm.\n";
+
+// The commands and the program's own options, as the first argument names them.
+struct Word {
+    std::string_view word;
+    Command command;
+};
+
+constexpr std::array<Word, 3> kCommands{{
+    {"convert", Command::kConvert},
+    {"show", Command::kShow},
+    {"info", Command::kInfo},
+}};
+
+constexpr std::array<Word, 5> kProgramOptions{{
+    {"-h", Command::kHelp},
+    {"--help", Command::kHelp},
+    {"-V", Command::kVersion},
+    {"--version", Command::kVersion},
+    {"--completions", Command::kCompletions},  // not in the usage: for the shell's completion
+}};
 
 enum class Takes { kNothing, kValue };
 
@@ -63,26 +82,20 @@ constexpr std::array<OptionRule, 17> kOptions{{
     {"--", Takes::kNothing, "csi"},
 }};
 
-char letter_of(Command command) {
-    switch (command) {
-        case Command::kConvert:
-            return 'c';
-        case Command::kShow:
-            return 's';
-        default:
-            return 'i';
-    }
+std::string_view name_of(Command command) {
+    for (const Word& word : kCommands)
+        if (word.command == command) return word.word;
+    return {};
 }
 
-std::string_view name_of(Command command) {
-    switch (command) {
-        case Command::kConvert:
-            return "convert";
-        case Command::kShow:
-            return "show";
-        default:
-            return "info";
-    }
+char letter_of(Command command) {
+    return name_of(command).front();
+}
+
+const Word* word_of(std::span<const Word> words, std::string_view text) {
+    for (const Word& word : words)
+        if (word.word == text) return &word;
+    return nullptr;
 }
 
 const OptionRule* rule_of(std::string_view name) {
@@ -95,7 +108,7 @@ std::optional<int> picture_line(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    if (value < 1 || value > kPictureLines) return std::nullopt;
+    if (value < 1) return std::nullopt;
     return value;
 }
 
@@ -113,8 +126,8 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
     } else if (option == "--first" || option == "--last") {
         const auto number = picture_line(value);
         if (!number)
-            return std::string(option) + " wants a picture line 1-150, not '" + std::string(value) +
-                   "'";
+            return std::string(option) + " wants a picture line from 1 on, not '" +
+                   std::string(value) + "'";
         (option == "--first" ? line.first : line.last) = number;
     } else if (option == "--name") {
         if (value.empty()) return "--name wants an identifier";
@@ -195,15 +208,14 @@ std::variant<CommandLine, UsageError> parse_command_line(
     if (arguments.empty()) return CommandLine{};
     const std::string_view first = arguments[0];
     const auto rest = arguments.subspan(1);
-    if (first == "-h" || first == "--help" || first == "-V" || first == "--version") {
+    if (const Word* option = word_of(kProgramOptions, first)) {
         if (!rest.empty()) return UsageError{std::string(first) + " takes no arguments"};
         CommandLine line;
-        line.command = first == "-h" || first == "--help" ? Command::kHelp : Command::kVersion;
+        line.command = option->command;
         return line;
     }
-    if (first == "convert") return parse_command(Command::kConvert, rest);
-    if (first == "show") return parse_command(Command::kShow, rest);
-    if (first == "info") return parse_command(Command::kInfo, rest);
+    if (const Word* command = word_of(kCommands, first))
+        return parse_command(command->command, rest);
     if (first.size() > 1 && first[0] == '-')
         return UsageError{"unknown option '" + std::string(first) + "'"};
     if (!rest.empty())
@@ -217,6 +229,43 @@ std::variant<CommandLine, UsageError> parse_command_line(
 
 std::string_view usage_text() {
     return kUsage;
+}
+
+std::string completion_words() {
+    std::string text;
+    const auto line = [&](std::string_view key, auto&& words) {
+        text += key;
+        for (const std::string_view word : words) (text += ' ') += word;
+        text += '\n';
+    };
+    const auto words_of = [](std::span<const Word> table) {
+        std::vector<std::string_view> words;
+        for (const Word& word : table)
+            if (word.command != Command::kCompletions) words.push_back(word.word);
+        return words;
+    };
+    line("commands", words_of(kCommands));
+    line("program-options", words_of(kProgramOptions));
+    for (const Word& command : kCommands) {
+        std::vector<std::string_view> options;
+        for (const OptionRule& rule : kOptions)
+            if (rule.commands.find(letter_of(command.command)) != std::string_view::npos)
+                options.push_back(rule.name);
+        line(command.word, options);
+    }
+    std::vector<std::string_view> valued;
+    for (const OptionRule& rule : kOptions)
+        if (rule.takes == Takes::kValue) valued.push_back(rule.name);
+    line("takes-value", valued);
+    std::vector<std::string_view> read;
+    std::vector<std::string_view> written;
+    for (const FormatInfo& format : all_formats()) {
+        if (format.reader) read.push_back(format.name);
+        if (format.writable) written.push_back(format.name);
+    }
+    line("--from", read);
+    line("--to", written);
+    return text;
 }
 
 }  // namespace glyphora

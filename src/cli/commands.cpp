@@ -6,7 +6,9 @@
 #include "cli/host_files.h"
 #include "cli/picture_file.h"
 #include "cli/png_image.h"
+#include "codecs/ansi_export.h"
 #include "codecs/binary_text.h"
+#include "codecs/editor_page.h"
 #include "codecs/html_page.h"
 #include "codecs/output_sauce.h"
 #include "codecs/picture_encoders.h"
@@ -22,7 +24,7 @@ namespace glyphora {
 namespace {
 
 constexpr std::string_view kProgram = "glyphora: ";
-constexpr std::string_view kVersion = "glyphora 1.1";
+constexpr std::string_view kVersion = "glyphora " GLYPHORA_VERSION;
 
 // Usage messages repeat the arguments (names, options, values) and are quoted whole.
 int bad_usage(std::ostream& err, std::string_view message) {
@@ -40,10 +42,24 @@ void report_warnings(std::ostream& err, std::string_view file, const DecodedPict
         err << kProgram << quoted_name(file) << ": " << warning << '\n';
 }
 
-// The lines to write or show: the options', else 1 to the last line the input covered.
-SaveRange range_of(const CommandLine& line, const DecodedPicture& picture) {
+// A range of lines the picture cannot give: bad usage.
+struct BadRange : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The lines to write or show: the options', else 1 to the last line the input covered. The
+// editor's page holds 150 lines; a whole picture has at least as many as the page.
+SaveRange range_of(const CommandLine& line, const DecodedPicture& picture, bool page_only) {
+    const int lines =
+        page_only ? std::min(picture.lines_used(), kPictureLines) : picture.lines_used();
     const int first = line.first.value_or(1);
-    const int last = line.last.value_or(std::max(first, picture.lines_used));
+    const int last = line.last.value_or(std::max(first, lines));
+    const int end = std::max(lines, kPictureLines);
+    if (last > end) {
+        throw BadRange((line.last ? "--last " : "--first ") + std::to_string(last) +
+                       (page_only ? " is past the 150 lines of the editor's picture"
+                                  : " is past the picture's " + std::to_string(end) + " lines"));
+    }
     return {first, last};
 }
 
@@ -59,34 +75,6 @@ std::string stem_of(const std::string& path) {
     return name;
 }
 
-// The columns of the picture: those its SAUCE record gives (up to the store's 80), else 80.
-int picture_columns(const DecodedPicture& picture) {
-    if (picture.sauce && picture.sauce->columns() > 0)
-        return std::min(picture.sauce->columns(), kColumns);
-    return kColumns;
-}
-
-// The first `columns` cells of the range's lines.
-class RangeCells {
-  public:
-    RangeCells(const DecodedPicture& picture, SaveRange range, int columns)
-        : columns_(columns), rows_(range.line_count()) {
-        bytes_.reserve(static_cast<std::size_t>(columns_ * rows_) * 2);
-        for (int row = range.first - 1; row < range.last; ++row) {
-            const auto line =
-                picture.memory.bytes().subspan(static_cast<std::size_t>(picture_offset(0, row)),
-                                               static_cast<std::size_t>(columns_) * 2);
-            bytes_.insert(bytes_.end(), line.begin(), line.end());
-        }
-    }
-    CellGrid grid() const { return {columns_, rows_, bytes_}; }
-
-  private:
-    int columns_;
-    int rows_;
-    std::vector<std::uint8_t> bytes_;
-};
-
 bool has_blink_cells(const CellGrid& grid) {
     for (int y = 0; y < grid.rows; ++y)
         for (int x = 0; x < grid.columns; ++x)
@@ -99,8 +87,8 @@ std::optional<std::string> cp437_option(const std::optional<std::string>& utf8) 
     return cp437(*utf8);
 }
 
-// The SAUCE record to write after the picture in `target`, or none (--no-sauce, or nothing
-// that needs one); `content`, where given, is what it follows.
+// The SAUCE record to write after the picture `grid` in `target`, or none (--no-sauce, or
+// nothing that needs one); `content`, where given, is what it follows.
 std::optional<Sauce> record_for(const CommandLine& line, const DecodedPicture& picture,
                                 const CellGrid& grid, SauceTarget target,
                                 const CommandEnvironment& environment,
@@ -117,8 +105,8 @@ std::optional<Sauce> record_for(const CommandLine& line, const DecodedPicture& p
     request.columns = grid.columns;
     request.rows = grid.rows;
     request.blink_cells = request.ice && has_blink_cells(grid);
-    request.today = environment.today;
     request.ends_like_a_record = split_sauce(content).sauce.has_value();
+    request.today = environment.today;
     return output_sauce(request, target);
 }
 
@@ -149,16 +137,9 @@ std::string replaced_glyphs_warning(const SceneAnsi& written) {
            "; written as the nearest glyphs it can (o, 254, 14, 16, 17)";
 }
 
-FileBytes ansi_output(const DecodedPicture& picture, const CommandLine& line, SaveRange range,
+FileBytes ansi_output(const DecodedPicture& picture, const CommandLine& line, const CellGrid& grid,
                       const CommandEnvironment& environment, std::vector<std::string>& warnings) {
-    // The editor's form is always 80 columns wide.
-    const RangeCells cells(picture, range, line.as_saved ? kColumns : picture_columns(picture));
-    const CellGrid grid = cells.grid();
     const auto record = record_for(line, picture, grid, SauceTarget::kAnsi, environment);
-    if (line.as_saved) {
-        return with_record(encode_ansi({picture.memory, range, "", kColourSegment}), record, line,
-                           picture, grid, SauceTarget::kAnsi, environment, warnings);
-    }
     // Readers wrap at the width a record gives, else at 80 (which is then the picture's).
     SceneAnsi written = scene_ansi(grid, record ? grid.columns : kColumns);
     if (written.replaced_cells > 0) warnings.push_back(replaced_glyphs_warning(written));
@@ -166,20 +147,8 @@ FileBytes ansi_output(const DecodedPicture& picture, const CommandLine& line, Sa
                        environment, warnings);
 }
 
-// Binary text and ASCII: 80 columns a line, the record after them.
-FileBytes plain_with_record(FileBytes content, const DecodedPicture& picture,
-                            const CommandLine& line, SaveRange range, SauceTarget target,
-                            const CommandEnvironment& environment,
-                            std::vector<std::string>& warnings) {
-    const RangeCells cells(picture, range, kColumns);
-    return with_record(std::move(content), std::nullopt, line, picture, cells.grid(), target,
-                       environment, warnings);
-}
-
-FileBytes html_output(const DecodedPicture& picture, const CommandLine& line, SaveRange range,
+FileBytes html_output(const DecodedPicture& picture, const CommandLine& line, const CellGrid& grid,
                       const std::string& output, const CommandEnvironment& environment) {
-    const RangeCells cells(picture, range, picture_columns(picture));
-    const CellGrid grid = cells.grid();
     const auto record = record_for(line, picture, grid, SauceTarget::kAnsi, environment);
     const std::string title = stem_of(output);
     return html_page(grid, {.ice = ice_of(line, picture),
@@ -188,49 +157,88 @@ FileBytes html_output(const DecodedPicture& picture, const CommandLine& line, Sa
                             .fallback_title = title});
 }
 
-FileBytes encode(PictureFormat format, const DecodedPicture& picture, const CommandLine& line,
-                 const std::string& output, const CommandEnvironment& environment,
-                 std::vector<std::string>& warnings) {
-    const SaveRange range = range_of(line, picture);
+// The formats of the editor's save dialog (and ANSI --as-saved), written from the editor's page
+// with its bytes; ASCII with the record the picture needs.
+FileBytes encode_page(PictureFormat format, const DecodedPicture& picture, const CommandLine& line,
+                      const std::string& output, const CommandEnvironment& environment,
+                      std::vector<std::string>& warnings) {
+    const SaveRange range = range_of(line, picture, true);
+    const DisplayMemory memory = editor_page_memory(picture.cells());
     const std::string typed_name = line.name.value_or(stem_of(output));
-    const EncodeRequest request{picture.memory, range, typed_name, kColourSegment};
+    const EncodeRequest request{memory, range, typed_name, kColourSegment};
+    const CellGrid page_lines = store_lines(memory, range);
     switch (format) {
         case PictureFormat::kAnsi:
-            return ansi_output(picture, line, range, environment, warnings);
-        case PictureFormat::kBinaryText:
-            return plain_with_record(binary_text_bytes(picture.memory, range), picture, line, range,
-                                     SauceTarget::kBinaryText, environment, warnings);
+            return with_record(encode_ansi(request), std::nullopt, line, picture, page_lines,
+                               SauceTarget::kAnsi, environment, warnings);
         case PictureFormat::kBanner:
             return encode_banner(request);
         case PictureFormat::kDmp:
             return encode_dmp(request);
         case PictureFormat::kAscii:
-            return plain_with_record(encode_ascii(request), picture, line, range,
-                                     SauceTarget::kAscii, environment, warnings);
-        case PictureFormat::kText:
-            return utf8_text_bytes(picture.memory, range);
+            return with_record(encode_ascii(request), std::nullopt, line, picture, page_lines,
+                               SauceTarget::kAscii, environment, warnings);
         case PictureFormat::kC:
             return encode_c(request);
         case PictureFormat::kPascal:
             return encode_pascal(request);
         case PictureFormat::kAssembler:
             return encode_assembler(request);
-        case PictureFormat::kCnv:
+        default:
             return encode_cnv(request);
+    }
+}
+
+// A binary text picture of odd width gets a blank column: its SAUCE record counts widths in
+// pairs of columns.
+PictureGrid even_width(const CellGrid& cells) {
+    PictureGrid grid(cells.columns + 1,
+                     {cells.columns + 1, static_cast<std::size_t>(cells.columns + 1) *
+                                             static_cast<std::size_t>(cells.rows)});
+    grid.resize(cells.rows);
+    for (int row = 0; row < cells.rows; ++row) {
+        const auto from = cells.bytes.subspan(
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(cells.columns) * 2,
+            static_cast<std::size_t>(cells.columns) * 2);
+        std::copy(from.begin(), from.end(), grid.row_bytes(row).begin());
+    }
+    return grid;
+}
+
+// Whether the output is one of the editor's page: a format that holds only that, or ANSI as
+// the save dialog writes it.
+bool writes_page(PictureFormat format, const CommandLine& line) {
+    return holds_page_only(format) || (format == PictureFormat::kAnsi && line.as_saved);
+}
+
+FileBytes encode(PictureFormat format, const DecodedPicture& picture, const CommandLine& line,
+                 const std::string& output, const CommandEnvironment& environment,
+                 std::vector<std::string>& warnings) {
+    if (writes_page(format, line))
+        return encode_page(format, picture, line, output, environment, warnings);
+    const SaveRange range = range_of(line, picture, false);
+    PictureGrid lines = lines_of(picture.cells(), range.first, range.last);
+    switch (format) {
+        case PictureFormat::kAnsi:
+            return ansi_output(picture, line, lines.view(), environment, warnings);
+        case PictureFormat::kBinaryText:
+            if (lines.columns() % 2 != 0) lines = even_width(lines.view());
+            return with_record(binary_text_bytes(lines.view()), std::nullopt, line, picture,
+                               lines.view(), SauceTarget::kBinaryText, environment, warnings);
+        case PictureFormat::kHtml:
+            return html_output(picture, line, lines.view(), output, environment);
+        case PictureFormat::kText:
+            return utf8_text_bytes(lines.view());
         case PictureFormat::kPng: {
             const int spacing = line.letter_spacing.value_or(
                 picture.letter_spacing != 0 ? picture.letter_spacing : 8);
-            return png_image_bytes(picture.memory, range, {spacing, ice_of(line, picture)});
+            return png_image_bytes(lines.view(), {spacing, ice_of(line, picture), 0});
         }
-        case PictureFormat::kHtml:
-            return html_output(picture, line, range, output, environment);
-        case PictureFormat::kTerminal:
-        case PictureFormat::kXBin:
-            break;
+        default:
+            return terminal_art_bytes(
+                lines.view(), colour_mode_from(environment.colorterm),
+                ice_of(line, picture) ? BlinkMeaning::kBrightBackground : BlinkMeaning::kBlink);
     }
-    return terminal_art_bytes(
-        picture.memory, range, colour_mode_from(environment.colorterm),
-        ice_of(line, picture) ? BlinkMeaning::kBrightBackground : BlinkMeaning::kBlink);
 }
 
 int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment& environment) {
@@ -257,6 +265,10 @@ int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment
         throw FileError(output, "Is the input file; convert never writes over its input");
     const DecodedPicture picture = read_picture_file(input, line.from);
     report_warnings(err, input, picture);
+    if (writes_page(*format, line)) {
+        if (const auto warning = page_cut_warning(picture))
+            err << kProgram << quoted_name(input) << ": " << *warning << '\n';
+    }
     FileBytes bytes;
     std::vector<std::string> warnings;
     try {
@@ -277,12 +289,16 @@ int show(const CommandLine& line, std::ostream& out, std::ostream& err,
         try {
             const DecodedPicture picture = read_picture_file(file, line.from);
             report_warnings(err, file, picture);
-            if (picture.lines_used == 0 && !line.first && !line.last) continue;
+            if (picture.lines_used() == 0 && !line.first && !line.last) continue;
             std::vector<std::string> no_warnings;
             const FileBytes bytes =
                 encode(PictureFormat::kTerminal, picture, line, file, environment, no_warnings);
+            const bool too_wide = environment.terminal_columns > 0 &&
+                                  picture.cells().columns > environment.terminal_columns;
+            if (too_wide) out << kLineWrapOff;
             out.write(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<std::streamsize>(bytes.size()));
+            if (too_wide) out << kLineWrapOn;
         } catch (const FileError& error) {
             status = failed_file(err, error);
         }
@@ -327,7 +343,7 @@ int info(const CommandLine& line, std::ostream& out, std::ostream& err) {
             const DecodedPicture picture = read_picture_file(file, line.from);
             const auto format = line.from ? line.from : format_of_file(file);
             out << quoted_name(file) << ": " << info_of(*format).description << ", "
-                << picture.columns << " x " << picture.rows << ", " << picture.lines_used
+                << picture.columns << " x " << picture.rows << ", " << picture.lines_used()
                 << " lines used\n";
             if (picture.sauce) print_sauce(out, *picture.sauce);
             for (const std::string& warning : picture.warnings) out << "  " << warning << '\n';
@@ -360,6 +376,9 @@ int run_command_line(std::span<const std::string_view> arguments, std::ostream& 
             case Command::kVersion:
                 out << kVersion << " (build " << environment.build_version << ")\n";
                 return kExitSuccess;
+            case Command::kCompletions:
+                out << completion_words();
+                return kExitSuccess;
             case Command::kConvert:
                 return convert(line, err, environment);
             case Command::kShow:
@@ -373,16 +392,20 @@ int run_command_line(std::span<const std::string_view> arguments, std::ostream& 
         return bad_usage(err, "the editor is not started from here");
     } catch (const UnknownFormat& error) {
         return bad_usage(err, error.what());
+    } catch (const BadRange& error) {
+        return bad_usage(err, error.what());
     } catch (const FileError& error) {
         return failed_file(err, error);
     }
 }
 
-std::variant<DecodedPicture, int> picture_for_editor(std::string_view file, std::ostream& err) {
+std::variant<PictureBytes, int> picture_for_editor(std::string_view file, std::ostream& err) {
     try {
-        DecodedPicture picture = read_picture_file(std::string(file), std::nullopt);
+        const DecodedPicture picture = read_picture_file(std::string(file), std::nullopt);
         report_warnings(err, file, picture);
-        return picture;
+        if (const auto warning = page_cut_warning(picture))
+            err << kProgram << quoted_name(file) << ": " << *warning << '\n';
+        return editor_page(picture.cells());
     } catch (const UnknownFormat& error) {
         return bad_usage(err, error.what());
     } catch (const FileError& error) {

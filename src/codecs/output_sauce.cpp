@@ -24,10 +24,12 @@ bool has_character_flags(const Sauce& record) {
 }  // namespace
 
 std::optional<Sauce> output_sauce(const SauceRequest& request, SauceTarget target) {
+    // Text readers, this program's among them, show a record as text: only when asked.
+    if (target == SauceTarget::kAscii && !request.asked && !gives_credits(request))
+        return std::nullopt;
     const bool only_a_record_says =
         (target != SauceTarget::kAscii && request.ice && request.blink_cells) ||
-        (target != SauceTarget::kBinaryText && request.columns != kColumns) ||
-        request.ends_like_a_record;
+        request.columns != kColumns || request.ends_like_a_record;
     if (!request.input && !request.asked && !gives_credits(request) && !only_a_record_says)
         return std::nullopt;
 

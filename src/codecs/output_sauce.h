@@ -29,10 +29,11 @@ struct SauceRequest {
     std::string_view today;           // CCYYMMDD, the date of a record the input did not have
 };
 
-// The record to append, or none. A record goes after every output of an input that had one,
-// where one is asked for or a credit is given, and where only a record can say what the
-// picture is: bright backgrounds (iCE with cells that use them), for ANSI and text a width
-// other than 80, or content whose end a reader would take for a record (and cut). It keeps the
+// The record to append, or none. A record goes after every output of an input that had one
+// (ASCII text: only where asked for or a credit is given, since text readers show it as
+// text), where one is asked for or a credit is given, and where only a record can say what the
+// picture is: bright backgrounds (iCE with cells that use them), a width other than 80, or
+// content whose end a reader would take for a record (and cut). It keeps the
 // input's title, author, group, date, comments, font and aspect ratio, takes the request's credits,
 // iCE flag and letter spacing, and states the target's type and the picture's size. Binary text
 // states its width in half columns, so an odd width or one above 510 is not said exactly.

@@ -32,9 +32,10 @@ std::string read_text(const fs::path& file) {
     return std::string{std::istreambuf_iterator<char>(in), {}};
 }
 
-// A text file of 200 lines: reading it warns that it was cut, naming it.
+// A text file of 201 lines, taller than the editor's page, with a character code page 437 has
+// no glyph for (a euro sign): reading it warns, naming it.
 void write_tall_text(const fs::path& file) {
-    std::ofstream(file, std::ios::binary) << std::string(200, '\n') << "x\n";
+    std::ofstream(file, std::ios::binary) << std::string(200, '\n') << "x\xE2\x82\xAC\n";
 }
 
 struct Finished {
@@ -84,13 +85,13 @@ TEST(QuotedNames, TheCommandLineShowsControlsInNamesAsEscapes) {
         int status;
         std::string shown;  // a line the name is in
     } cases[] = {
-        {{"info", tall}, 0, shown + ".txt: UTF-8 text, 1 x 201"},
+        {{"info", tall}, 0, shown + ".txt: UTF-8 text, 2 x 201"},
         {{"info", missing}, 1, shown + "gone.ans: No such file or directory"},
-        {{"convert", tall, hostile + ".ans"}, 0, shown + ".txt: cut"},
+        {{"convert", tall, hostile + ".ban"}, 0, shown + ".txt: cut"},
         {{"convert", tall, tall}, 1, shown + ".txt: Is the input file"},
         {{"convert", tall, hostile + ".gif"}, 2, shown + ".gif: unknown format"},
         {{"convert", missing, "out.ans"}, 1, shown + "gone.ans: No such file"},
-        {{"show", tall}, 0, shown + ".txt: cut to 80 x 150"},
+        {{"show", tall}, 0, shown + ".txt: 1 characters without"},
         {{"show", missing}, 1, shown + "gone.ans: No such file"},
         {{tall}, 1, shown + ".txt: cut to 80 x 150"},
         {{missing}, 1, shown + "gone.ans: No such file"},
@@ -109,7 +110,7 @@ TEST(QuotedNames, TheCommandLineShowsControlsInNamesAsEscapes) {
         EXPECT_NE((finished.out + finished.err).find(c.shown), std::string::npos)
             << finished.out << finished.err;
     }
-    EXPECT_EQ(read_text(directory.path() / tall), std::string(200, '\n') + "x\n");
+    EXPECT_EQ(read_text(directory.path() / tall), std::string(200, '\n') + "x\xE2\x82\xAC\n");
 }
 
 // The picture opened from such a name, rescued from such a directory by a crash and by a
