@@ -16,7 +16,6 @@
 #include "codecs/ansi_export.h"
 #include "codecs/ansi_reader.h"
 #include "codecs/decoded_picture.h"
-#include "codecs/editor_page.h"
 #include "codecs/html_page.h"
 #include "codecs/picture_encoders.h"
 #include "codecs/plain_export.h"
@@ -42,6 +41,11 @@ bool same_lines(const DisplayMemory& memory, SaveRange range, const DisplayMemor
                                static_cast<std::size_t>(range.line_count()) * kLineBytes);
     const auto b = other.bytes().subspan(kPictureStoreOffset, a.size());
     return std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool same_cells(const CellGrid& left, const CellGrid& right) {
+    return left.columns == right.columns && left.rows == right.rows &&
+           std::equal(left.bytes.begin(), left.bytes.end(), right.bytes.begin(), right.bytes.end());
 }
 
 // The glyph a reader shows for one the scene's ANSI cannot carry, else the glyph itself.
@@ -145,14 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FileBytes ansi = ansi_file_bytes(store_lines(memory, range));
     const DecodedPicture read = read_ansi(ansi);
     FUZZ_CHECK(read.lines_used() == range.line_count());
-    FUZZ_CHECK(same_lines(memory, range, editor_page_memory(read.cells())));
+    FUZZ_CHECK(same_cells(store_lines(memory, range), read.cells()));
 
     FileBytes with_sauce = ansi;
     append_sauce(with_sauce, {.title = "T", .info1 = kColumns, .info2 = range.line_count()});
     const auto split = split_sauce(with_sauce);
     FUZZ_CHECK(split.sauce && split.sauce->info2 == range.line_count());
     FUZZ_CHECK(split.content.size() == ansi.size());
-    FUZZ_CHECK(same_lines(memory, range, editor_page_memory(read_ansi(with_sauce).cells())));
+    FUZZ_CHECK(same_cells(store_lines(memory, range), read_ansi(with_sauce).cells()));
 
     if (!fixed_forms) return 0;
     const EncodeRequest request{memory, range, "PIC", kColourSegment};

@@ -1,7 +1,6 @@
 #include "codecs/html_page.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "core/attribute.h"
@@ -46,9 +45,13 @@ Shown shown_of(std::uint8_t glyph, std::uint8_t attribute_byte, bool ice) {
 }
 
 std::string hex_colour(const Rgb& rgb) {
-    std::array<char, 8> text{};
-    std::snprintf(text.data(), text.size(), "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
-    return text.data();
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string text = "#";
+    for (const std::uint8_t channel : {rgb.red, rgb.green, rgb.blue}) {
+        text += kDigits[channel >> 4];
+        text += kDigits[channel & 0xF];
+    }
+    return text;
 }
 
 void append_escaped(std::string& out, char32_t code_point) {
