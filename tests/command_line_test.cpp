@@ -317,7 +317,8 @@ TEST_F(CommandLineTest, SauceTravelsFromInputToOutput) {
 }
 
 // Cells that spell a SAUCE id 128 bytes before the end would be cut by every reader: a real
-// record goes after them, unless --no-sauce, which is warned about.
+// record goes after them, unless --no-sauce, which is warned about; so is binary text wider
+// than its record can say.
 TEST_F(CommandLineTest, ContentThatEndsLikeARecordGetsARealOne) {
     std::string cells(3 * kLineBytes, '\x07');
     const std::string id = "SAUCE00";
@@ -334,6 +335,17 @@ TEST_F(CommandLineTest, ContentThatEndsLikeARecordGetsARealOne) {
     ASSERT_EQ(again.status, 0);
     EXPECT_EQ(testing::text_of(split_sauce(file_bytes(path("again.bin"))).content),
               cells.substr(0, 2 * kLineBytes));
+    // Wider than a binary text record can say: written, and said.
+    FileBytes wide(600, 'w');
+    append_sauce(wide, {.data_type = sauce_type::kCharacter,
+                        .file_type = sauce_type::kAnsiFile,
+                        .info1 = 600,
+                        .info2 = 1});
+    testing::write_bytes(path("wide.ans"), wide);
+    const auto too_wide = run({"convert", path("wide.ans"), path("wide.bin")});
+    EXPECT_EQ(too_wide.status, 0);
+    EXPECT_NE(too_wide.err.find("at most 510 columns"), std::string::npos) << too_wide.err;
+
     const auto bare =
         run({"convert", path("in.bin"), path("bare.bin"), "--last", "2", "--no-sauce"});
     EXPECT_EQ(bare.status, 0);

@@ -110,6 +110,12 @@ std::optional<Sauce> record_for(const CommandLine& line, const DecodedPicture& p
     return output_sauce(request, target);
 }
 
+// A SAUCE record gives binary text's width in pairs of columns, in one byte.
+constexpr int kWidestBinaryText = 510;
+constexpr std::string_view kTooWideForBinaryText =
+    "binary text can say a width of at most 510 columns: readers will read this picture at "
+    "that width (xb keeps it)";
+
 constexpr std::string_view kCutWithoutRecord =
     "the picture's last cells read as a SAUCE record, and readers will cut them: written "
     "without one as --no-sauce asks";
@@ -223,6 +229,7 @@ FileBytes encode(PictureFormat format, const DecodedPicture& picture, const Comm
             return ansi_output(picture, line, lines.view(), environment, warnings);
         case PictureFormat::kBinaryText:
             if (lines.columns() % 2 != 0) lines = even_width(lines.view());
+            if (lines.columns() > kWidestBinaryText) warnings.emplace_back(kTooWideForBinaryText);
             return with_record(binary_text_bytes(lines.view()), std::nullopt, line, picture,
                                lines.view(), SauceTarget::kBinaryText, environment, warnings);
         case PictureFormat::kHtml:
