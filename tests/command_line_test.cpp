@@ -317,8 +317,8 @@ TEST_F(CommandLineTest, SauceTravelsFromInputToOutput) {
 }
 
 // Cells that spell a SAUCE id 128 bytes before the end would be cut by every reader: a real
-// record goes after them, unless --no-sauce, which is warned about; so is binary text wider
-// than its record can say.
+// record goes after them, unless --no-sauce, which is warned about; so are binary text wider
+// than its record can say and ANSI of another width than 80 without its record.
 TEST_F(CommandLineTest, ContentThatEndsLikeARecordGetsARealOne) {
     std::string cells(3 * kLineBytes, '\x07');
     const std::string id = "SAUCE00";
@@ -345,6 +345,12 @@ TEST_F(CommandLineTest, ContentThatEndsLikeARecordGetsARealOne) {
     const auto too_wide = run({"convert", path("wide.ans"), path("wide.bin")});
     EXPECT_EQ(too_wide.status, 0);
     EXPECT_NE(too_wide.err.find("at most 510 columns"), std::string::npos) << too_wide.err;
+
+    const auto unwrapped = run({"convert", path("wide.ans"), path("wide2.ans"), "--no-sauce"});
+    EXPECT_EQ(unwrapped.status, 0);
+    EXPECT_NE(unwrapped.err.find("readers wrap at 80 columns, not at this picture's 600"),
+              std::string::npos)
+        << unwrapped.err;
 
     const auto bare =
         run({"convert", path("in.bin"), path("bare.bin"), "--last", "2", "--no-sauce"});

@@ -146,7 +146,14 @@ std::string replaced_glyphs_warning(const SceneAnsi& written) {
 FileBytes ansi_output(const DecodedPicture& picture, const CommandLine& line, const CellGrid& grid,
                       const CommandEnvironment& environment, std::vector<std::string>& warnings) {
     const auto record = record_for(line, picture, grid, SauceTarget::kAnsi, environment);
-    // Readers wrap at the width a record gives, else at 80 (which is then the picture's).
+    // Readers wrap at the width a record gives, else at 80 (which is then the picture's, unless
+    // --no-sauce left out the record the width needs).
+    if (!record && grid.columns != kColumns) {
+        warnings.push_back(
+            "without a SAUCE record readers wrap at 80 columns, not at this "
+            "picture's " +
+            std::to_string(grid.columns));
+    }
     SceneAnsi written = scene_ansi(grid, record ? grid.columns : kColumns);
     if (written.replaced_cells > 0) warnings.push_back(replaced_glyphs_warning(written));
     return with_record(std::move(written.bytes), record, line, picture, grid, SauceTarget::kAnsi,
