@@ -145,18 +145,18 @@ std::string head(const HtmlOptions& options) {
 
 class PreWriter {
   public:
-    PreWriter(const CellGrid& grid, bool ice) : grid_(grid), ice_(ice) {}
+    // Appends to `out`, the page's bytes: the picture is most of them.
+    PreWriter(const CellGrid& grid, bool ice, FileBytes& out) : grid_(grid), ice_(ice), out_(out) {}
 
-    std::string write() {
+    void write() {
         // A line end just after <pre> is not content; the first row may begin with one.
-        out_ = "<pre class=\"glyphora\">\n";
+        append(out_, "<pre class=\"glyphora\">\n");
         for (int y = 0; y < grid_.rows; ++y) {
-            if (y > 0) out_ += '\n';
+            if (y > 0) out_.push_back('\n');
             write_row(y);
         }
         close();
-        out_ += "</pre>\n";
-        return std::move(out_);
+        append(out_, "</pre>\n");
     }
 
   private:
@@ -173,7 +173,9 @@ class PreWriter {
             const Shown cell = shown(x, y);
             if (!cell.fits(look_)) open(completed(cell, x, y));
             const std::uint8_t glyph = grid_.glyph(x, y);
-            append_escaped(out_, glyph == 0 ? U' ' : cp437_to_unicode(glyph));
+            std::string text;
+            append_escaped(text, glyph == 0 ? U' ' : cp437_to_unicode(glyph));
+            append(out_, text);
         }
     }
 
@@ -197,7 +199,7 @@ class PreWriter {
     }
 
     void close() {
-        if (look_ != Look{}) out_ += "</span>";
+        if (look_ != Look{}) append(out_, "</span>");
         look_ = Look{};
     }
 
@@ -211,26 +213,26 @@ class PreWriter {
         if (look.foreground != kDefaultForeground) add("f" + std::to_string(look.foreground));
         if (look.background != 0) add("b" + std::to_string(look.background));
         if (look.blinks) add("k");
-        out_ += "<span class=\"" + classes + "\">";
+        append(out_, "<span class=\"" + classes + "\">");
         look_ = look;
     }
 
     const CellGrid& grid_;
     bool ice_;
     Look look_;
-    std::string out_;
+    FileBytes& out_;
 };
 
 }  // namespace
 
 FileBytes html_page(const CellGrid& grid, const HtmlOptions& options) {
-    std::string page;
-    if (!options.fragment) page += "<!DOCTYPE html>\n<html>\n<head>\n" + head(options);
-    page += "<style>\n" + style(options.ice, options.fragment) + "</style>\n";
-    if (!options.fragment) page += "</head>\n<body>\n";
-    page += PreWriter(grid, options.ice).write();
-    if (!options.fragment) page += "</body>\n</html>\n";
-    return FileBytes(page.begin(), page.end());
+    FileBytes page;
+    if (!options.fragment) append(page, "<!DOCTYPE html>\n<html>\n<head>\n" + head(options));
+    append(page, "<style>\n" + style(options.ice, options.fragment) + "</style>\n");
+    if (!options.fragment) append(page, "</head>\n<body>\n");
+    PreWriter(grid, options.ice, page).write();
+    if (!options.fragment) append(page, "</body>\n</html>\n");
+    return page;
 }
 
 }  // namespace glyphora
