@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/utf8_locale.h"
 #include "codecs/binary_text.h"
 #include "codecs/editor_page.h"
 #include "codecs/picture_encoders.h"
@@ -32,11 +33,11 @@ struct Outcome {
     std::string err;
 };
 
-Outcome run(std::vector<std::string> arguments) {
+Outcome run(std::vector<std::string> arguments, LocaleVariables locale = {}) {
     std::vector<std::string_view> views(arguments.begin(), arguments.end());
     std::ostringstream out;
     std::ostringstream err;
-    const int status = run_command_line(views, out, err, {nullptr, "20261224", "test"});
+    const int status = run_command_line(views, out, err, {nullptr, "20261224", "test", 0, locale});
     return {status, out.str(), err.str()};
 }
 
@@ -259,6 +260,13 @@ TEST_F(CommandLineTest, TextAndTerminalOutput) {
     EXPECT_EQ(shown.out,
               testing::text_of(terminal_art_bytes(store_lines(picture_, {1, 4}),
                                                   ColourMode::kSixteen, BlinkMeaning::kBlink)));
+    EXPECT_EQ(shown.err, "");
+
+    // Where the locale is not UTF-8, a warning, and the same picture all the same.
+    const auto warned = run({"show", input, "--last", "4"}, {nullptr, nullptr, "C"});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.out, shown.out);
+    EXPECT_EQ(warned.err, show_without_utf8_line("LANG=C") + "\n");
 }
 
 TEST_F(CommandLineTest, WarningsGoToStandardErrorAndTheConversionSucceeds) {

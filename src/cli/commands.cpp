@@ -204,6 +204,8 @@ int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment
 
 int show(const CommandLine& line, std::ostream& out, std::ostream& err,
          const CommandEnvironment& environment) {
+    if (const auto setting = non_utf8_locale(environment.locale))
+        err << show_without_utf8_line(*setting) << '\n';
     int status = kExitSuccess;
     for (const std::string& file : line.files) {
         try {
