@@ -37,7 +37,7 @@ constexpr int kMostLines = 2;
 // Picture lines `range` of `memory` equal lines 1.. of `other`.
 bool same_lines(const DisplayMemory& memory, SaveRange range, const DisplayMemory& other) {
     const auto a =
-        memory.bytes().subspan(DisplayMemory::offset_of(0, display_line_of(range.first)),
+        memory.bytes().subspan(picture_line_offset(range.first),
                                static_cast<std::size_t>(range.line_count()) * kLineBytes);
     const auto b = other.bytes().subspan(kPictureStoreOffset, a.size());
     return std::equal(a.begin(), a.end(), b.begin());
