@@ -138,6 +138,18 @@ TEST(Rescue, TheSignalPathWritesThePictureKeptReadyAndSaysWhere) {
     EXPECT_EQ(line, rescued_to(files[0]) + "\n");
 }
 
+// A machine built without the program's words (as the editor's tests build it) still rescues.
+TEST(Rescue, WithoutWordsThePictureIsStillRescuedAndNothingIsSaid) {
+    TemporaryDirectory directory;
+    Rescue rescue(RescuePlaces(directory.path(), {}), RescueWording{});
+    rescue.picture_changed(picture_of('w'));
+    EXPECT_EQ(rescue.write_from_signal(), "");
+    const auto files = files_in(directory.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(loaded(files[0]), picture_of('w'));
+    EXPECT_EQ(rescue.last_line(), "");
+}
+
 // Copies that crash in the same second, each a process of its own: every picture keeps a file.
 TEST(Rescue, CopiesCrashingTogetherEachKeepTheirPicture) {
     TemporaryDirectory directory;

@@ -152,6 +152,7 @@ std::string_view Rescue::write_from_signal() noexcept {
     }
     TextBuilder line(signal_line_);
     add_last_line(line, rescued);
+    if (line.view().empty()) return {};  // no words: nothing to say
     line.add("\n");
     return line.view();
 }
