@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "codecs/save_range.h"
@@ -62,7 +63,7 @@ inline int attribute_at(const CellGrid& cells, int x, int row) {
     return x < cells.columns && row < cells.rows ? cells.attribute(x, row) : kBlankFillAttribute;
 }
 
-inline std::string text_of(const FileBytes& bytes) {
+inline std::string text_of(std::span<const std::uint8_t> bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
