@@ -1,0 +1,70 @@
+// What terminals send, as the editor takes it: rxvt-unicode's hover reports.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/glyphora_screen.h"
+#include "e2e/terminal_session.h"
+#include "support/temporary_directory.h"
+
+namespace glyphora::e2e {
+namespace {
+
+constexpr int kLeftCode = 0;
+constexpr int kReleaseCode = 3;  // X10 names no button on release
+constexpr int kMotionCode = 32;  // rxvt-unicode sends it for left drags and for hover alike
+
+// A mouse report as rxvt-unicode writes it; rows and columns 1-based.
+std::string report(bool sgr, int code, int row, int column, bool release = false) {
+    if (sgr) {
+        return "\033[<" + std::to_string(code) + ";" + std::to_string(column) + ";" +
+               std::to_string(row) + (release ? "m" : "M");
+    }
+    return std::string("\033[M") + static_cast<char>(32 + (release ? kReleaseCode : code)) +
+           static_cast<char>(32 + column) + static_cast<char>(32 + row);
+}
+
+bool shows_hotkey_list(const TerminalSession& session) {
+    for (int row = 1; row <= session.rows(); ++row) {
+        if (session.row_text(row).find("HERE THE LIST OF THE HOTKEYS") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+class TerminalInput : public ::testing::Test {
+  protected:
+    glyphora::testing::TemporaryDirectory directory;
+};
+
+TEST_F(TerminalInput, RxvtUnicodeHoverPaintsNothingAndEveryKeyWorksAfterwards) {
+    for (const bool sgr : {true, false}) {
+        SCOPED_TRACE(sgr ? "SGR reports" : "X10 reports");
+        TerminalSession session(glyphora_options(directory.path()));
+        ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+        std::string hover;
+        for (int column = 5; column <= 35; ++column) hover += report(sgr, kMotionCode, 12, column);
+        // Then a stroke of two cells as urxvt reports it, so that everything has arrived.
+        hover += report(sgr, kLeftCode, 14, 3) + report(sgr, kMotionCode, 14, 4) +
+                 report(sgr, kLeftCode, 14, 4, true);
+        session.write_raw(hover);
+        ASSERT_TRUE(session.wait_until(
+            [&] { return session.glyph(14, 3) == U'█' && session.glyph(14, 4) == U'█'; }))
+            << session.screen_dump();
+        EXPECT_EQ(session.row_text(12), "") << session.screen_dump();
+
+        session.write_raw(report(sgr, kMotionCode, 20, 40) + report(sgr, kMotionCode, 20, 41));
+        session.type("h");
+        ASSERT_TRUE(session.wait_until([&] { return shows_hotkey_list(session); }))
+            << session.screen_dump();
+        session.write_raw(report(sgr, kMotionCode, 20, 42));
+        session.press_key(VTERM_KEY_ESCAPE);
+        EXPECT_TRUE(session.wait_until([&] { return shows_editor(session); }))
+            << "one Escape closes the list\n"
+            << session.screen_dump();
+        EXPECT_EQ(session.row_text(20), "");
+    }
+}
+
+}  // namespace
+}  // namespace glyphora::e2e
