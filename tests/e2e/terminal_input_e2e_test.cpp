@@ -1,4 +1,4 @@
-// What terminals send, as the editor takes it: rxvt-unicode's hover reports.
+// What terminals send, as the editor takes it: rxvt-unicode's hover reports and a fast drag.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +64,30 @@ TEST_F(TerminalInput, RxvtUnicodeHoverPaintsNothingAndEveryKeyWorksAfterwards) {
             << session.screen_dump();
         EXPECT_EQ(session.row_text(20), "");
     }
+}
+
+TEST_F(TerminalInput, ADragSentInOneWritePaintsEveryCell) {
+    TerminalSession session(glyphora_options(directory.path()));
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    // 120 cells: all of row 10 and half of row 11, in SGR reports as xterm sends them.
+    std::string drag = "\033[<0;1;10M";
+    for (int cell = 1; cell < 120; ++cell) {
+        drag += "\033[<32;" + std::to_string(cell % 80 + 1) + ";" +
+                std::to_string(10 + cell / 80) + "M";
+    }
+    drag += "\033[<0;40;11m";
+    session.write_raw(drag);
+    const auto painted = [&] {
+        int count = 0;
+        for (int column = 1; column <= 80; ++column) {
+            count += session.glyph(10, column) == U'█';
+            count += session.glyph(11, column) == U'█';
+        }
+        return count;
+    };
+    EXPECT_TRUE(session.wait_until([&] { return painted() == 120; }))
+        << painted() << " of 120 cells painted\n"
+        << session.screen_dump();
 }
 
 }  // namespace
