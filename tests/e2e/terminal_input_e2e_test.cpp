@@ -48,9 +48,9 @@ TEST_F(TerminalInput, RxvtUnicodeHoverPaintsNothingAndEveryKeyWorksAfterwards) {
         hover += report(sgr, kLeftCode, 14, 3) + report(sgr, kMotionCode, 14, 4) +
                  report(sgr, kLeftCode, 14, 4, true);
         session.write_raw(hover);
-        ASSERT_TRUE(session.wait_until(
-            [&] { return session.glyph(14, 3) == U'█' && session.glyph(14, 4) == U'█'; }))
-            << session.screen_dump();
+        ASSERT_TRUE(session.wait_until([&] {
+            return session.glyph(14, 3) == U'█' && session.glyph(14, 4) == U'█';
+        })) << session.screen_dump();
         EXPECT_EQ(session.row_text(12), "") << session.screen_dump();
 
         session.write_raw(report(sgr, kMotionCode, 20, 40) + report(sgr, kMotionCode, 20, 41));
@@ -72,8 +72,8 @@ TEST_F(TerminalInput, ADragSentInOneWritePaintsEveryCell) {
     // 120 cells: all of row 10 and half of row 11, in SGR reports as xterm sends them.
     std::string drag = "\033[<0;1;10M";
     for (int cell = 1; cell < 120; ++cell) {
-        drag += "\033[<32;" + std::to_string(cell % 80 + 1) + ";" +
-                std::to_string(10 + cell / 80) + "M";
+        drag += "\033[<32;" + std::to_string(cell % 80 + 1) + ";" + std::to_string(10 + cell / 80) +
+                "M";
     }
     drag += "\033[<0;40;11m";
     session.write_raw(drag);
