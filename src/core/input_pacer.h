@@ -12,7 +12,8 @@ class Machine;
 // Turns the program's polling into an idle-friendly loop: every mouse status read and key poll
 // counts; the next queued event is applied only after kPollsPerEvent polls since the last one,
 // so every state the user produced is seen by whole passes of the running loop. With nothing
-// queued the host presents the screen and blocks.
+// queued the host presents the screen and blocks. Pasted keys the keyboard refuses are
+// dropped without counting.
 class InputPacer {
   public:
     static constexpr int kPollsPerEvent = 16;
@@ -22,6 +23,7 @@ class InputPacer {
     void count_poll();
 
   private:
+    bool refused(const InputEvent& event) const;
     void apply(const InputEvent& event);
 
     Machine& machine_;

@@ -41,6 +41,14 @@ ScriptedHost& ScriptedHost::keys(std::string_view characters) {
     return *this;
 }
 
+ScriptedHost& ScriptedHost::paste(std::string_view characters) {
+    for (char c : characters) {
+        script_.emplace_back(
+            InputEvent{KeyEvent{Key::character(static_cast<unsigned char>(c)), true}});
+    }
+    return *this;
+}
+
 ScriptedHost& ScriptedHost::extended(int scan_code) {
     return key(Key::extended(scan_code));
 }

@@ -31,7 +31,8 @@ class ScriptedHost : public Host {
 
     // Script builders; positions are cells.
     ScriptedHost& key(Key key);
-    ScriptedHost& keys(std::string_view characters);  // one key per character
+    ScriptedHost& keys(std::string_view characters);   // one key per character
+    ScriptedHost& paste(std::string_view characters);  // the same, as a paste brings them
     ScriptedHost& extended(int scan_code);
     ScriptedHost& move(int column, int row);  // keeps the buttons held
     ScriptedHost& buttons(int buttons);       // keeps the position
