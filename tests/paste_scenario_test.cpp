@@ -33,7 +33,8 @@ TEST(Pastes, OutsideTheTextTypingModeAPasteDoesNothing) {
         SCOPED_TRACE(place.where);
         testing::Scenario s;
         Screen before{};
-        s.host.keys(" ")  // ends the title screen
+        s.host
+            .keys(" ")  // ends the title screen
             .click(mouse_button::kLeft, 5, 10)
             .move(place.column, place.row)
             .then([&](const Machine& machine) { before = screen_of(machine); })
@@ -56,7 +57,9 @@ TEST(Pastes, TheTextTypingModeTypesAPasteAndAnEscapeInItEndsTheModeAndThePaste) 
         .click(mouse_button::kLeft, 10, 12)
         .paste("Hello, \x03 world\rnext")
         .keys("!")
-        .paste("ab\x1b" "d touch PWNED\rqy")
+        .paste(
+            "ab\x1b"
+            "d touch PWNED\rqy")
         .then([](const Machine& machine) { EXPECT_FALSE(machine.console.cursor_visible()); })
         .click(mouse_button::kLeft, 40, 20);
     EXPECT_EQ(s.run(), -1) << "the program ended";

@@ -18,6 +18,12 @@ void InputPacer::count_poll() {
     }
 }
 
+void InputPacer::drop_keys() {
+    std::erase_if(queue_,
+                  [](const InputEvent& event) { return std::holds_alternative<KeyEvent>(event); });
+    machine_.keyboard.clear();
+}
+
 bool InputPacer::refused(const InputEvent& event) const {
     const auto* key = std::get_if<KeyEvent>(&event);
     return key != nullptr && machine_.keyboard.refuses(key->pasted);

@@ -21,6 +21,8 @@ class InputPacer {
     explicit InputPacer(Machine& machine) : machine_(machine) {}
 
     void count_poll();
+    // Drops the keys typed ahead, queued or in the keyboard buffer; mouse reports stay.
+    void drop_keys();
 
   private:
     bool refused(const InputEvent& event) const;

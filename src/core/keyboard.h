@@ -24,6 +24,7 @@ class KeyboardBuffer {
     bool refuses(bool pasted) const { return pasted && !pastes_typed_; }
     bool empty() const { return keys_.empty(); }
     std::size_t size() const { return keys_.size(); }
+    void clear() { keys_.clear(); }
     Key pop() {
         if (keys_.empty()) return {};
         Key key = std::move(keys_.front().key);

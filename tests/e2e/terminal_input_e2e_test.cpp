@@ -1,6 +1,11 @@
-// What terminals send, as the editor takes it: rxvt-unicode's hover reports and a fast drag.
+// What terminals send, as the editor takes it: rxvt-unicode's hover reports, a fast drag,
+// pastes, and keys typed ahead of the shell.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "e2e/glyphora_screen.h"
@@ -34,8 +39,35 @@ bool shows_hotkey_list(const TerminalSession& session) {
 
 class TerminalInput : public ::testing::Test {
   protected:
+    // The editor with a shell that leaves a mark, says it runs and keeps the line it reads.
+    TerminalSession start_with_shell() {
+        const auto shell = directory.path() / "shell";
+        std::ofstream(shell) << "#!/bin/sh\ntouch SHELL-RAN\necho in the shell\nread line\n"
+                                "echo \"$line\" > SHELL-READ\n";
+        std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+        SessionOptions options = glyphora_options(directory.path());
+        options.environment.emplace_back("SHELL", shell.string());
+        return TerminalSession(std::move(options));
+    }
+
+    bool exists(const char* name) const { return std::filesystem::exists(directory.path() / name); }
+
     glyphora::testing::TemporaryDirectory directory;
 };
+
+// As the terminal writes it: in one write, or three bytes at a time with a pause between, so
+// that the program reads the markers and sequences cut anywhere.
+void send(TerminalSession& session, std::string_view bytes, bool in_pieces) {
+    if (!in_pieces) return session.write_raw(bytes);
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        session.write_raw(bytes.substr(at, 3));
+        session.pump(std::chrono::milliseconds{2});
+    }
+}
+
+std::string bracketed(std::string_view text) {
+    return "\033[200~" + std::string(text) + "\033[201~";
+}
 
 TEST_F(TerminalInput, RxvtUnicodeHoverPaintsNothingAndEveryKeyWorksAfterwards) {
     for (const bool sgr : {true, false}) {
@@ -88,6 +120,50 @@ TEST_F(TerminalInput, ADragSentInOneWritePaintsEveryCell) {
     EXPECT_TRUE(session.wait_until([&] { return painted() == 120; }))
         << painted() << " of 120 cells painted\n"
         << session.screen_dump();
+}
+
+TEST_F(TerminalInput, APasteDoesNothingOutsideTheTextTypingModeAndIsTypedInIt) {
+    for (const bool in_pieces : {false, true}) {
+        SCOPED_TRACE(in_pieces ? "in pieces" : "in one write");
+        TerminalSession session = start_with_shell();
+        ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+        // Hotkeys for the shell, quit, clear and the hotkey list, and a press on the panel.
+        send(session, bracketed("d touch PWNED\rqycyh\033[<0;5;3M\033[<0;5;3m"), in_pieces);
+        session.click(14, 3, terminal_button::kLeft);
+        ASSERT_TRUE(session.wait_until([&] { return session.glyph(14, 3) == U'█'; }))
+            << session.screen_dump();
+        EXPECT_TRUE(shows_editor(session)) << session.screen_dump();
+        EXPECT_FALSE(exists("SHELL-RAN"));
+        EXPECT_FALSE(exists("PWNED"));
+
+        session.type("t");
+        session.click(16, 10, terminal_button::kLeft);
+        send(session, bracketed("Pasted, d q"), in_pieces);
+        EXPECT_TRUE(session.wait_for_text(16, 10, "Pasted, d q")) << session.screen_dump();
+        session.type("\x1b");
+        session.click(14, 4, terminal_button::kLeft);
+        EXPECT_TRUE(session.wait_until([&] { return session.glyph(14, 4) == U'█'; }))
+            << session.screen_dump();
+        EXPECT_FALSE(exists("SHELL-RAN"));
+        EXPECT_TRUE(session.running());
+    }
+}
+
+// A terminal that does not bracket pastes: what came with the D is dropped, so it neither
+// runs in the shell nor acts in the editor after it.
+TEST_F(TerminalInput, KeysTypedAheadOfTheShellAreDropped) {
+    TerminalSession session = start_with_shell();
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    session.write_raw("dqy touch PWNED\r");
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(4) == "in the shell"; }))
+        << session.screen_dump();
+    session.type("exit\r");
+    ASSERT_TRUE(session.wait_until([&] { return shows_editor(session); })) << session.screen_dump();
+    session.pump(std::chrono::milliseconds{300});
+    EXPECT_TRUE(session.running()) << "the editor quit after the shell";
+    std::ifstream read(directory.path() / "SHELL-READ");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "exit\n");
+    EXPECT_FALSE(exists("PWNED"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ class PendingInput {
     bool empty() const { return events_.empty(); }
     std::size_t size() const { return events_.size(); }
     InputEvent pop();
+    void clear() { events_.clear(); }  // the buttons held stay as they were
 
   private:
     bool continues_last_motion(const MouseEvent& report) const;

@@ -27,6 +27,7 @@ constexpr milliseconds kEscapeTimeout{50};
 constexpr milliseconds kBlinkHalfPeriod{250};  // about 2 Hz, as the VGA blinks
 constexpr milliseconds kLongestUnshown{25};    // a busy input stream still gets frames
 constexpr milliseconds kAnswerTimeout{80};     // for a terminal that answers no question
+constexpr milliseconds kPasteSilence{1000};    // a paste whose end never comes ends here
 constexpr int kInputEndedStatus = 1;
 constexpr std::size_t kReadBlock = 4096;  // read only while nothing is pending: bounded
 constexpr std::size_t kHandOver = 64;     // events per wait, so signals are seen every few passes
@@ -167,6 +168,7 @@ void TerminalHost::await(std::deque<InputEvent>& queue) {
         decoder_.timeout(events);
         decoded(events);
     }
+    if (decoder_.in_paste() && Clock::now() - last_input_ >= kPasteSilence) decoder_.end_paste();
     take_events(queue);
     if (queue.empty() && autosave_due(Clock::now())) rescue_->autosave();
 }
@@ -229,6 +231,7 @@ void TerminalHost::drain_output() {
 
 void TerminalHost::suspend() {
     tty_.leave();
+    decoder_.discard();  // the input it was in the middle of is gone
     drain_output();
     raise_default(SIGTSTP);  // returns when continued
     SignalRelay::catch_signal(SIGTSTP);
@@ -275,6 +278,7 @@ void TerminalHost::run_shell(const ScreenFrame& frame) {
         tty_.write(screen_text(frame.cells));
         drain_output();  // before the shell writes its own
     }
+    discard_input();
     struct BackToTheEditor {
         TerminalHost& host;
         bool drawn;
@@ -283,6 +287,14 @@ void TerminalHost::run_shell(const ScreenFrame& frame) {
         }
     } back{*this, drawn};
     run_interactive_shell(user_shell(), tty_.input_fd());
+}
+
+// Nothing read ahead (the rest of a paste that started the shell) may run in the shell or
+// act after it.
+void TerminalHost::discard_input() {
+    tty_.discard_input();
+    decoder_.discard();
+    pending_.clear();
 }
 
 void TerminalHost::finish(const DisplayMemory& memory) {
@@ -299,6 +311,7 @@ int TerminalHost::poll_timeout(Clock::time_point now) const {
     std::optional<Clock::time_point> due;
     const auto earliest = [&](Clock::time_point at) { due = due ? std::min(*due, at) : at; };
     if (decoder_.waiting_for_timeout()) earliest(last_input_ + kEscapeTimeout);
+    if (decoder_.in_paste()) earliest(last_input_ + kPasteSilence);
     if (draws_ && renderer_.blinking()) {
         earliest(started_ + ((now - started_) / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod);
     }

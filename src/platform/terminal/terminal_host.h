@@ -58,6 +58,7 @@ class TerminalHost : public Host {
     // Sends all output, acting at once on a terminating signal that comes meanwhile.
     void drain_output();
     void suspend();
+    void discard_input();
     [[noreturn]] void end_by(int signal);
     [[noreturn]] void input_ended();
     bool blink_on(Clock::time_point now) const;
