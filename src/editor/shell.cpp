@@ -52,7 +52,8 @@ void shell_to_dos(Editor& editor) {
     // never sees them: none of them acts after it either.
     machine.pacer.drop_keys();
     try {
-        machine.host.run_shell(machine.frame());
+        // Ended meanwhile, the program has rescued the picture: the parked copy is not needed.
+        machine.host.run_shell(machine.frame(), [&parked] { parked.remove(); });
     } catch (const Failure&) {
         parked.remove();  // no shell ran: nothing to read back
         throw;

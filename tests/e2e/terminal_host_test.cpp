@@ -121,6 +121,32 @@ TEST_F(TerminalHostTest, TheShellGetsANormalTerminalAndTheEditorComesBackIntact)
     EXPECT_FALSE(std::filesystem::exists(directory.path() / "GLYPHRA.TMP"));
 }
 
+// SIGINT and SIGQUIT sent to the editor, and Ctrl-C typed in the shell (it reaches the
+// shell's process group, here the editor's), end the shell at most, never the editor.
+TEST_F(TerminalHostTest, InterruptsDuringTheShellNeverEndTheEditor) {
+    const auto shell = directory.path() / "shell";
+    std::ofstream(shell) << "#!/bin/sh\necho in the shell\nread line\n";
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+    SessionOptions options = glyphora_options(directory.path());
+    options.environment.emplace_back("SHELL", shell.string());
+    TerminalSession session(std::move(options));
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    session.type("d");
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(4) == "in the shell"; }))
+        << session.screen_dump();
+    session.send_signal(SIGINT);
+    session.send_signal(SIGQUIT);
+    session.pump(std::chrono::milliseconds{200});
+    EXPECT_TRUE(session.running());
+    EXPECT_FALSE(session.alternate_screen()) << "the shell has ended";
+
+    session.type("\x03");
+    EXPECT_TRUE(session.wait_until([&] { return shows_editor(session); })) << session.screen_dump();
+    session.click(kFirstEditRow + 1, 5, terminal_button::kLeft);
+    EXPECT_TRUE(session.wait_until([&] { return session.glyph(kFirstEditRow + 1, 5) == U'█'; }))
+        << session.screen_dump();
+}
+
 TEST_F(TerminalHostTest, AShellThatCannotStartShowsFailureFiveAndTheTerminalIsTheEditorsAgain) {
     SessionOptions options = glyphora_options(directory.path());
     options.environment.emplace_back("SHELL", (directory.path() / "no-such-shell").string());

@@ -20,7 +20,7 @@ void ScriptedHost::wait_for_input(const ScreenFrame&, std::deque<InputEvent>& qu
     throw EndOfScript{};
 }
 
-void ScriptedHost::run_shell(const ScreenFrame&) {
+void ScriptedHost::run_shell(const ScreenFrame&, const std::function<void()>&) {
     ++shell_runs_;
     if (shell_) shell_(watched());
 }

@@ -24,7 +24,7 @@ class ScriptedHost : public Host {
 
     void wait_for_input(const ScreenFrame& frame, std::deque<InputEvent>& queue) override;
     bool mouse_present() const override { return true; }
-    void run_shell(const ScreenFrame& frame) override;
+    void run_shell(const ScreenFrame& frame, const std::function<void()>& ending) override;
 
     // The machine the checks and the shell are given.
     void watch(const Machine& machine) { machine_ = &machine; }

@@ -200,6 +200,8 @@ void TerminalHost::handle_signals() {
                 case SIGWINCH:
                     if (draws_) measure();
                     break;
+                case SIGCHLD:  // a shell that has been waited for
+                    break;
                 case SIGTSTP:
                     suspend();
                     resumed = true;
@@ -271,7 +273,7 @@ void TerminalHost::input_ended() {
     throw ProgramEnd{kInputEndedStatus};
 }
 
-void TerminalHost::run_shell(const ScreenFrame& frame) {
+void TerminalHost::run_shell(const ScreenFrame& frame, const std::function<void()>& ending) {
     const bool drawn = tty_.active();
     if (drawn) {
         tty_.leave();
@@ -286,7 +288,24 @@ void TerminalHost::run_shell(const ScreenFrame& frame) {
             if (drawn) host.enter_terminal();
         }
     } back{*this, drawn};
-    run_interactive_shell(user_shell(), tty_.input_fd());
+    ShellProcess shell(user_shell(), tty_.input_fd());
+    // The size is read again on the way back, and a resume needs nothing while the terminal is
+    // the shell's: only the ends count.
+    shell.wait(relay_, [&](int signal) {
+        if (signal == SIGTERM || signal == SIGHUP) end_during_shell(shell, signal, ending);
+    });
+}
+
+// The shell is hung up first, so that nothing writes on the terminal after the rescue line.
+void TerminalHost::end_during_shell(ShellProcess& shell, int signal,
+                                    const std::function<void()>& ending) {
+    shell.hang_up();
+    const bool unsaved = rescue_ != nullptr && rescue_->unsaved();
+    const auto rescued = rescue_before_ending();
+    if (rescued || !unsaved) ending();
+    if (rescued) std::fprintf(stderr, "%s\n", rescued_line(*rescued).c_str());
+    raise_default(signal);
+    _exit(128 + signal);
 }
 
 // Nothing read ahead (the rest of a paste that started the shell) may run in the shell or

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,8 @@
 
 namespace glyphora {
 
+class ShellProcess;
+
 // The host on a real terminal (standard input and output): decodes what the terminal sends,
 // draws the screen when the program is about to wait, and sleeps in poll(2) until input, a
 // signal or a timer (blink phase, lone Escape) is due. Signals are looked at on every wait,
@@ -32,7 +35,7 @@ class TerminalHost : public Host {
 
     void wait_for_input(const ScreenFrame& frame, std::deque<InputEvent>& queue) override;
     bool mouse_present() const override { return mouse_present_; }
-    void run_shell(const ScreenFrame& frame) override;
+    void run_shell(const ScreenFrame& frame, const std::function<void()>& ending) override;
     void set_rescue(Rescue* rescue) override;
 
     // The program has ended: the terminal back to normal and the last screen's text on it.
@@ -60,6 +63,8 @@ class TerminalHost : public Host {
     void suspend();
     void discard_input();
     [[noreturn]] void end_by(int signal);
+    [[noreturn]] void end_during_shell(ShellProcess& shell, int signal,
+                                       const std::function<void()>& ending);
     [[noreturn]] void input_ended();
     bool blink_on(Clock::time_point now) const;
     int poll_timeout(Clock::time_point now) const;
