@@ -19,9 +19,16 @@ namespace {
 constexpr tcflag_t kCookedFlags = ICANON | ECHO | ISIG;
 constexpr int kReadoutRow = 6;
 
+// Whether the program's last word on bracketed paste turned it on.
+bool pastes_bracketed(const TerminalSession& session) {
+    const auto on = session.output().rfind("\033[?2004h");
+    const auto off = session.output().rfind("\033[?2004l");
+    return on != std::string::npos && (off == std::string::npos || off < on);
+}
+
 bool terminal_is_normal(const TerminalSession& session) {
     return !session.alternate_screen() && session.cursor_visible() &&
-           session.mouse_mode() == VTERM_PROP_MOUSE_NONE &&
+           session.mouse_mode() == VTERM_PROP_MOUSE_NONE && !pastes_bracketed(session) &&
            (session.terminal_modes().c_lflag & kCookedFlags) == kCookedFlags;
 }
 
@@ -42,6 +49,7 @@ TEST_F(TerminalHostTest, TheTitleScreenComesInRawModeOnTheAlternateScreenWithMou
     EXPECT_EQ(session.mouse_mode(), VTERM_PROP_MOUSE_MOVE);
     EXPECT_EQ(session.terminal_modes().c_lflag & kCookedFlags, 0u);
     EXPECT_NE(session.output().find("\033[?1006h"), std::string::npos);
+    EXPECT_TRUE(pastes_bracketed(session));
 }
 
 TEST_F(TerminalHostTest, QuittingLeavesTheFarewellOnTheNormalScreen) {

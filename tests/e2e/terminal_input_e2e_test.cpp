@@ -55,18 +55,16 @@ class TerminalInput : public ::testing::Test {
     glyphora::testing::TemporaryDirectory directory;
 };
 
-// As the terminal writes it: in one write, or three bytes at a time with a pause between, so
-// that the program reads the markers and sequences cut anywhere.
-void send(TerminalSession& session, std::string_view bytes, bool in_pieces) {
-    if (!in_pieces) return session.write_raw(bytes);
+// As the terminal pastes it: in one write (libvterm brackets it as the program asked), or
+// three bytes at a time with a pause between, so that the program reads the markers and
+// sequences cut anywhere.
+void paste(TerminalSession& session, std::string_view text, bool in_pieces) {
+    if (!in_pieces) return session.paste(text);
+    const std::string bytes = "\033[200~" + std::string(text) + "\033[201~";
     for (std::size_t at = 0; at < bytes.size(); at += 3) {
         session.write_raw(bytes.substr(at, 3));
         session.pump(std::chrono::milliseconds{2});
     }
-}
-
-std::string bracketed(std::string_view text) {
-    return "\033[200~" + std::string(text) + "\033[201~";
 }
 
 TEST_F(TerminalInput, RxvtUnicodeHoverPaintsNothingAndEveryKeyWorksAfterwards) {
@@ -128,7 +126,7 @@ TEST_F(TerminalInput, APasteDoesNothingOutsideTheTextTypingModeAndIsTypedInIt) {
         TerminalSession session = start_with_shell();
         ASSERT_TRUE(open_editor(session)) << session.screen_dump();
         // Hotkeys for the shell, quit, clear and the hotkey list, and a press on the panel.
-        send(session, bracketed("d touch PWNED\rqycyh\033[<0;5;3M\033[<0;5;3m"), in_pieces);
+        paste(session, "d touch PWNED\rqycyh\033[<0;5;3M\033[<0;5;3m", in_pieces);
         session.click(14, 3, terminal_button::kLeft);
         ASSERT_TRUE(session.wait_until([&] { return session.glyph(14, 3) == U'█'; }))
             << session.screen_dump();
@@ -138,7 +136,7 @@ TEST_F(TerminalInput, APasteDoesNothingOutsideTheTextTypingModeAndIsTypedInIt) {
 
         session.type("t");
         session.click(16, 10, terminal_button::kLeft);
-        send(session, bracketed("Pasted, d q"), in_pieces);
+        paste(session, "Pasted, d q", in_pieces);
         EXPECT_TRUE(session.wait_for_text(16, 10, "Pasted, d q")) << session.screen_dump();
         session.type("\x1b");
         session.click(14, 4, terminal_button::kLeft);
