@@ -47,7 +47,7 @@ void BM_AnsiReading(benchmark::State& state) {
     const FileBytes bytes(art.begin(), art.end());
     for (auto _ : state) {
         auto picture = read_ansi(bytes);
-        benchmark::DoNotOptimize(picture.memory.bytes().data());
+        benchmark::DoNotOptimize(picture.cells().bytes.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes.size()));
@@ -61,8 +61,7 @@ void BM_Show150Lines(benchmark::State& state) {
     const auto mode = state.range(0) ? ColourMode::kTrueColour : ColourMode::kSixteen;
     std::size_t size = 0;
     for (auto _ : state) {
-        auto bytes =
-            terminal_art_bytes(picture.memory, {1, kPictureLines}, mode, BlinkMeaning::kBlink);
+        auto bytes = terminal_art_bytes(picture.cells(), mode, BlinkMeaning::kBlink);
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.data());
     }

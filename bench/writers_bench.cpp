@@ -45,7 +45,9 @@ void run_writer(benchmark::State& state, Build build) {
 }
 
 void ansi(benchmark::State& state) {
-    run_writer(state, [](const DisplayMemory& m) { return ansi_file_bytes(m, kWholePicture); });
+    run_writer(state, [](const DisplayMemory& m) {
+        return ansi_file_bytes(store_lines(m, kWholePicture));
+    });
 }
 void assembler(benchmark::State& state) {
     run_writer(state, [](const DisplayMemory& m) {
@@ -96,7 +98,8 @@ void ansi_file(benchmark::State& state) {
     const ScratchDirectory directory;
     const FileSystem files(directory.path());
     const DisplayMemory memory = every_byte_picture();
-    for (auto _ : state) files.write_file("PIC.ANS", ansi_file_bytes(memory, kWholePicture));
+    for (auto _ : state)
+        files.write_file("PIC.ANS", ansi_file_bytes(store_lines(memory, kWholePicture)));
 }
 
 void banner_file(benchmark::State& state) {

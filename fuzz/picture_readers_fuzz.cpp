@@ -1,6 +1,6 @@
 // The picture readers (ANSI with SAUCE, XBin, binary text, UTF-8 text, BANNER, DMP, ASCII):
-// any file is read or refused without writing outside the picture store, with sizes in
-// range; binary text written from a decoded picture reads back as the same cells.
+// any file is read or refused within the limits it is given, its grid as large as it says;
+// binary text written from a decoded picture reads back as the same cells.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,25 +19,24 @@ namespace {
 
 using namespace glyphora;
 
-using Reader = DecodedPicture (*)(std::span<const std::uint8_t>);
-constexpr Reader kReaders[] = {read_ansi,   read_xbin, read_binary_text, read_utf8_text,
-                               read_banner, read_dmp,  read_ascii};
+using Reader = DecodedPicture (*)(std::span<const std::uint8_t>, const PictureLimits&);
+constexpr Reader kReaders[] = {
+    read_ansi, read_xbin, read_binary_text, read_utf8_text, read_screen_image_file, read_ascii};
+
+// Small pictures keep each input cheap.
+constexpr PictureLimits kLimits{200, 200 * 200};
 
 void check_picture(const DecodedPicture& picture) {
-    const DecodedPicture fresh;
-    const auto bytes = picture.memory.bytes();
-    FUZZ_CHECK(std::equal(bytes.begin(), bytes.begin() + kPictureStoreOffset,
-                          fresh.memory.bytes().begin()));
-    FUZZ_CHECK(picture.lines_used >= 0 && picture.lines_used <= kPictureLines);
+    const CellGrid cells = picture.cells();
+    FUZZ_CHECK(cells.columns >= 0 && cells.columns <= kLimits.columns);
+    FUZZ_CHECK(cells.rows >= 0);
+    FUZZ_CHECK(static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows) <=
+               kLimits.cells);
+    FUZZ_CHECK(cells.bytes.size() ==
+               static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows) * 2);
     FUZZ_CHECK(picture.columns >= 0 && picture.rows >= 0);
     FUZZ_CHECK(picture.letter_spacing == 0 || picture.letter_spacing == 8 ||
                picture.letter_spacing == 9);
-}
-
-bool same_store(const DisplayMemory& left, const DisplayMemory& right, int lines) {
-    const auto a = left.bytes().subspan(kPictureStoreOffset, lines * kLineBytes);
-    const auto b = right.bytes().subspan(kPictureStoreOffset, lines * kLineBytes);
-    return std::equal(a.begin(), a.end(), b.begin());
 }
 
 }  // namespace
@@ -52,16 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(split.content.empty() || split.content.data() == file.data());
 
     try {
-        const DecodedPicture picture = read(file);
+        const DecodedPicture picture = read(file, kLimits);
         check_picture(picture);
-        if (picture.lines_used > 0) {
-            const SaveRange all{1, picture.lines_used};
-            const auto written = binary_text_bytes(picture.memory, all);
-            FUZZ_CHECK(written.size() == static_cast<std::size_t>(all.line_count()) * kLineBytes);
-            const DecodedPicture again = read_binary_text(written);
+        const CellGrid cells = picture.cells();
+        if (cells.rows > 0 && cells.columns == kColumns) {
+            // Binary text of 80 columns needs no record to be read back.
+            const auto written = binary_text_bytes(cells);
+            const DecodedPicture again = read_binary_text(written, kLimits);
             check_picture(again);
-            FUZZ_CHECK(again.lines_used == picture.lines_used);
-            FUZZ_CHECK(same_store(picture.memory, again.memory, picture.lines_used));
+            FUZZ_CHECK(again.lines_used() == picture.lines_used());
+            FUZZ_CHECK(std::equal(written.begin(), written.end(), again.cells().bytes.begin(),
+                                  again.cells().bytes.end()));
         }
     } catch (const DecodeError&) {
         // not of its format: refused, as it may be

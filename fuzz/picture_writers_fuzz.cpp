@@ -9,6 +9,7 @@
 #include "codecs/ansi_export.h"
 #include "codecs/ansi_reader.h"
 #include "codecs/decoded_picture.h"
+#include "codecs/editor_page.h"
 #include "codecs/picture_encoders.h"
 #include "codecs/plain_export.h"
 #include "codecs/sauce.h"
@@ -46,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         memory.set_byte(kPictureStoreOffset + at, byte);
     }
 
-    const FileBytes ansi = ansi_file_bytes(memory, range);
+    const FileBytes ansi = ansi_file_bytes(store_lines(memory, range));
     const DecodedPicture read = read_ansi(ansi);
-    FUZZ_CHECK(read.lines_used == range.line_count());
-    FUZZ_CHECK(same_lines(memory, range, read.memory));
+    FUZZ_CHECK(read.lines_used() == range.line_count());
+    FUZZ_CHECK(same_lines(memory, range, editor_page_memory(read.cells())));
 
     FileBytes with_sauce = ansi;
     append_sauce(with_sauce, {.title = "T", .info1 = kColumns, .info2 = range.line_count()},
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto split = split_sauce(with_sauce);
     FUZZ_CHECK(split.sauce && split.sauce->info2 == range.line_count());
     FUZZ_CHECK(split.content.size() == ansi.size());
-    FUZZ_CHECK(same_lines(memory, range, read_ansi(with_sauce).memory));
+    FUZZ_CHECK(same_lines(memory, range, editor_page_memory(read_ansi(with_sauce).cells())));
 
     const EncodeRequest request{memory, range, "PIC", kColourSegment};
     DisplayMemory banner;

@@ -1,3 +1,4 @@
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "core/file_system.h"
 #include "core/machine.h"
 #include "core/picture.h"
+#include "core/quoted_name.h"
 #include "core/rescue_location.h"
 #include "editor/editor.h"
 #include "platform/terminal/terminal_host.h"
@@ -101,7 +103,7 @@ int run(const std::filesystem::path& directory,
         return end.exit_status;
     } catch (const std::exception& error) {
         finish(host, machine, false);
-        std::fprintf(stderr, "glyphora: %s\n", error.what());
+        std::fprintf(stderr, "glyphora: %s\n", glyphora::quoted_name(error.what()).c_str());
         return 1;
     }
 }
@@ -128,6 +130,13 @@ void explain_refusal() {
         std::fputs("glyphora: standard output is not a terminal\n", stderr);
 }
 
+// The width of the terminal standard output goes to, 0 when it goes elsewhere.
+int terminal_columns() {
+    winsize size{};
+    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+}
+
 std::string today() {
     const std::chrono::year_month_day date{
         std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
@@ -146,7 +155,7 @@ int main(int argc, char** argv) {
             std::ios::sync_with_stdio(false);
             return glyphora::run_command_line(
                 arguments, std::cout, std::cerr,
-                {std::getenv("COLORTERM"), today(), GLYPHORA_BUILD_VERSION});
+                {std::getenv("COLORTERM"), today(), GLYPHORA_BUILD_VERSION, terminal_columns()});
         }
         const auto directory = working_directory();
         if (!directory) return 1;
@@ -155,16 +164,13 @@ int main(int argc, char** argv) {
             // The picture is read before the terminal is touched.
             const auto opened = glyphora::picture_for_editor(arguments[0], std::cerr);
             if (const int* status = std::get_if<int>(&opened)) return *status;
-            const auto& store = std::get<glyphora::DecodedPicture>(opened).memory.bytes();
-            opening_picture.emplace();
-            std::copy_n(store.begin() + glyphora::kPictureStoreOffset, glyphora::kPictureStoreBytes,
-                        opening_picture->begin());
+            opening_picture = std::get<glyphora::PictureBytes>(opened);
         }
         const int status = run(*directory, opening_picture);
         if (status != 0) explain_refusal();
         return status;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "glyphora: %s\n", error.what());
+        std::fprintf(stderr, "glyphora: %s\n", glyphora::quoted_name(error.what()).c_str());
         return 1;
     }
 }

@@ -25,7 +25,7 @@ TEST(AnsiExport, EscapeSequences) {
 TEST(AnsiExport, WorkedExample) {
     const DisplayMemory memory = testing::hi_picture();
     const std::string expected = "\x1b[0;1;37;44mHi\x1b[0;0;37;40m" + std::string(78, ' ');
-    EXPECT_EQ(text_of(ansi_file_bytes(memory, {1, 1})), expected);
+    EXPECT_EQ(text_of(ansi_file_bytes(store_lines(memory, {1, 1}))), expected);
     EXPECT_EQ(expected.size(), 104u);
 }
 
@@ -34,7 +34,7 @@ TEST(AnsiExport, FirstCellAlwaysStatesItsColours) {
     DisplayMemory memory;
     memory.blank_fill();
     for (int first : {1, 2, 150}) {
-        const std::string file = text_of(ansi_file_bytes(memory, {first, first}));
+        const std::string file = text_of(ansi_file_bytes(store_lines(memory, {first, first})));
         EXPECT_EQ(file, "\x1b[0;1;37;40m" + std::string(80, ' ')) << first;
     }
 }
@@ -51,7 +51,7 @@ TEST(AnsiExport, SequencesOnlyWhereTheAttributeChanges) {
     const std::string expected = "\x1b[0;1;37;40m" + std::string(40, ' ') + "\x1b[0;0;37;40m" +
                                  std::string(40, 'a') + "bbb\x1b[0;37;40;5mc\x1b[0;0;37;40md" +
                                  "\x1b[0;37;40;5me\x1b[0;1;37;40m" + std::string(74, ' ');
-    EXPECT_EQ(text_of(ansi_file_bytes(memory, {1, 2})), expected);
+    EXPECT_EQ(text_of(ansi_file_bytes(store_lines(memory, {1, 2}))), expected);
 }
 
 TEST(AnsiExport, SizesOfRanges) {
@@ -65,8 +65,9 @@ TEST(AnsiExport, SizesOfRanges) {
     const SaveRange ranges[] = {{1, 1}, {1, 25}, {1, 30}, {150, 150}, {1, 150}};
     for (const SaveRange range : ranges) {
         const auto lines = static_cast<std::size_t>(range.line_count());
-        EXPECT_EQ(ansi_file_bytes(uniform, range).size(), 12 + 80 * lines) << range.first;
-        const FileBytes file = ansi_file_bytes(alternating, range);
+        EXPECT_EQ(ansi_file_bytes(store_lines(uniform, range)).size(), 12 + 80 * lines)
+            << range.first;
+        const FileBytes file = ansi_file_bytes(store_lines(alternating, range));
         EXPECT_EQ(file.size(), 13 * 80 * lines) << range.first;
         EXPECT_EQ(file.back(), 'x');
     }
@@ -76,7 +77,7 @@ TEST(AnsiExport, EveryCharacterIsWrittenUnchanged) {
     // One attribute throughout, so the file is one sequence and the raw characters.
     DisplayMemory memory;
     fill_picture(memory, [](int k) { return testing::CellValue{k % 256, 0x1F}; });
-    const FileBytes file = ansi_file_bytes(memory, {1, 4});
+    const FileBytes file = ansi_file_bytes(store_lines(memory, {1, 4}));
     ASSERT_EQ(file.size(), 12u + 320u);
     for (int k = 0; k < 320; ++k) EXPECT_EQ(file[12 + k], k % 256) << k;
 }
@@ -85,7 +86,7 @@ TEST(AnsiExport, LastLineEndsAtTheEndOfThePictureStore) {
     DisplayMemory memory;
     memory.blank_fill();
     memory.put_cell(79, 199, 'Z', 0x0F);
-    const FileBytes file = ansi_file_bytes(memory, {150, 150});
+    const FileBytes file = ansi_file_bytes(store_lines(memory, {150, 150}));
     EXPECT_EQ(file.back(), 'Z');
     EXPECT_EQ(file.size(), 92u);
 }

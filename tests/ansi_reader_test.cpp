@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "export_pictures.h"
+
 namespace glyphora {
 namespace {
 
@@ -14,11 +16,11 @@ FileBytes bytes_of(std::string_view text) {
 }
 
 int char_at(const DecodedPicture& picture, int x, int row) {
-    return picture.memory.byte(picture_offset(x, row));
+    return testing::glyph_at(picture.cells(), x, row);
 }
 
 int attr_at(const DecodedPicture& picture, int x, int row) {
-    return picture.memory.byte(picture_offset(x, row) + 1);
+    return testing::attribute_at(picture.cells(), x, row);
 }
 
 struct Cell {
@@ -151,7 +153,7 @@ TEST(AnsiReader, StreamsAsAnsiSysShowsThem) {
             EXPECT_EQ(attr_at(picture, cell.x, cell.row), cell.attribute)
                 << stream.name << " at " << cell.x << "," << cell.row;
         }
-        EXPECT_EQ(picture.lines_used, stream.lines_used) << stream.name;
+        EXPECT_EQ(picture.lines_used(), stream.lines_used) << stream.name;
         EXPECT_TRUE(picture.warnings.empty()) << stream.name << ": " << picture.warnings.front();
     }
 }
@@ -169,23 +171,53 @@ TEST(AnsiReader, SauceFieldsAndIceComeWithThePicture) {
     EXPECT_EQ(picture.letter_spacing, 9);
 }
 
-TEST(AnsiReader, WhatLiesOutsideThePictureIsCutWithOneWarning) {
+TEST(AnsiReader, PicturesOfAnySizeAreKeptWithinTheLimits) {
     struct Case {
         std::string name;
         std::string bytes;
-        std::string warning;
+        PictureLimits limits;
+        int columns;
+        int rows;
+        Cell last;
+        std::vector<std::string> warnings;
     };
     const Case cases[] = {
-        {"taller", "\x1b[200Bx", "cut to 80 x 150 (the input is 1 x 201)"},
-        {"wider", repeated('x', 100) + sauce_record(100, 0),
-         "cut to 80 x 150 (the input is 100 x 1)"},
-        {"both", std::string("\x1b[300;120Hx") + sauce_record(120, 0),
-         "cut to 80 x 150 (the input is 120 x 300)"},
+        {"taller than the editor's page", "\x1b[200Bx", {}, 80, 201, {0, 200, 'x', 7}, {}},
+        {"wider, at its SAUCE width",
+         repeated('x', 99) + "y" + sauce_record(100, 0),
+         {},
+         100,
+         1,
+         {99, 0, 'y', 7},
+         {}},
+        {"1000 columns",
+         std::string("\x1b[300;1000Hx") + sauce_record(1000, 0),
+         {},
+         1000,
+         300,
+         {999, 299, 'x', 7},
+         {}},
+        {"past the row limit",
+         "\x1b[20Bx\x1b[Hy",
+         {80, 80 * 10},
+         80,
+         10,
+         {0, 0, 'y', 7},
+         {"cut to 80 x 10, the largest picture (the input is 1 x 21)"}},
+        {"past the column limit",
+         std::string("\x1b[1;120Hx\x1b[1;5Hy") + sauce_record(120, 0),
+         {100, 100 * 100},
+         100,
+         1,
+         {4, 0, 'y', 7},
+         {"cut to 100 x 1, the largest picture (the input is 120 x 1)"}},
     };
     for (const Case& c : cases) {
-        const auto picture = read_ansi(bytes_of(c.bytes));
-        EXPECT_EQ(picture.warnings, std::vector<std::string>{c.warning}) << c.name;
-        EXPECT_LE(picture.lines_used, kPictureLines) << c.name;
+        const auto picture = read_ansi(bytes_of(c.bytes), c.limits);
+        EXPECT_EQ(picture.grid.columns(), c.columns) << c.name;
+        EXPECT_EQ(picture.lines_used(), c.rows) << c.name;
+        EXPECT_EQ(char_at(picture, c.last.x, c.last.row), c.last.character) << c.name;
+        EXPECT_EQ(picture.warnings, c.warnings) << c.name;
     }
 }
 

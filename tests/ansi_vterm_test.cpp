@@ -37,7 +37,7 @@ TEST(AnsiExportInTerminal, ReproducesCharactersAndColours) {
         std::unique_ptr<VTerm, VTermDeleter> terminal(vterm_new(rows, 80));
         VTermScreen* screen = vterm_obtain_screen(terminal.get());
         vterm_screen_reset(screen, 1);
-        const FileBytes file = ansi_file_bytes(memory, range);
+        const FileBytes file = ansi_file_bytes(store_lines(memory, range));
         vterm_input_write(terminal.get(), reinterpret_cast<const char*>(file.data()), file.size());
         for (int row = 0; row < rows; ++row) {
             for (int x = 0; x < kColumns; ++x) {

@@ -12,6 +12,7 @@
 
 #include "cli/commands.h"
 #include "codecs/binary_text.h"
+#include "codecs/editor_page.h"
 #include "codecs/picture_encoders.h"
 #include "codecs/sauce.h"
 #include "codecs/terminal_art.h"
@@ -82,7 +83,7 @@ TEST_F(CommandLineTest, BadUsageExitsTwoWithAHint) {
         {{"convert", "a.ans", "b.ans", "--to", "gif"}, "unknown format 'gif'"},
         {{"convert", "a.ans", "b.ans", "--from", "png"}, "the png format cannot be read"},
         {{"convert", "a.ans", "b.ans", "--to", "xb"}, "the xb format cannot be written"},
-        {{"convert", "a.ans", "b.ans", "--first", "151"}, "--first wants a picture line 1-150"},
+        {{"convert", "a.ans", "b.ans", "--first", "0"}, "--first wants a picture line from 1 on"},
         {{"convert", "a.ans", "b.ans", "--first=9", "--last=3"}, "--last is before --first"},
         {{"convert", "a.ans", "b.inc"}, "b.inc: an .INC file needs --to pas or --to asm"},
         {{"convert", "a.ans", "b.gif"}, "b.gif: unknown format; name one with --to"},
@@ -141,6 +142,67 @@ TEST_F(CommandLineTest, EveryFormatIsWrittenWithTheSaveDialogsBytes) {
     EXPECT_EQ(file_bytes(path("n.c")), encode_c({picture_, {1, 150}, "9 lives", kColourSegment}));
 }
 
+// A picture larger than the editor's page, 200 x 400, printable glyphs in every attribute,
+// as binary text with its SAUCE width.
+FileBytes large_binary_text(int columns, int rows) {
+    FileBytes file;
+    for (int k = 0; k < columns * rows; ++k) {
+        file.push_back(static_cast<std::uint8_t>(33 + k % 94));
+        file.push_back(static_cast<std::uint8_t>(k * 7 % 256));
+    }
+    const std::size_t cells_size = file.size();
+    SauceFields fields;
+    fields.data_type = sauce_type::kBinaryText;
+    fields.file_type = columns / 2;
+    append_sauce(file, fields, cells_size);
+    return file;
+}
+
+TEST_F(CommandLineTest, EveryFormatRoundTripsAPictureLargerThanThePage) {
+    constexpr int kWide = 200;
+    constexpr int kTall = 400;
+    testing::write_bytes(path("large.bin"), large_binary_text(kWide, kTall));
+    const DecodedPicture original = read_binary_text(large_binary_text(kWide, kTall));
+    ASSERT_EQ(original.lines_used(), kTall);
+    const PictureBytes page = editor_page(original.cells());
+    struct Case {
+        std::string output;
+        bool whole;    // the whole picture, else the editor's page
+        bool colours;  // attributes kept too, else glyphs only
+    };
+    const Case cases[] = {
+        {"out.ans", true, true},  {"out.bin", true, true},   {"out.txt", true, false},
+        {"out.ban", false, true}, {"out.asc", false, false},
+    };
+    for (const Case& c : cases) {
+        const auto converted = run({"convert", path("large.bin"), path(c.output)});
+        ASSERT_EQ(converted.status, 0) << c.output << converted.err;
+        const auto shown = run({"convert", path(c.output), path(c.output + ".bin")});
+        ASSERT_EQ(shown.status, 0) << c.output << shown.err;
+        const DecodedPicture back = read_binary_text(file_bytes(path(c.output + ".bin")));
+        const CellGrid cells = back.cells();
+        if (c.whole) {
+            ASSERT_EQ(cells.columns, kWide) << c.output;
+            ASSERT_EQ(cells.rows, kTall) << c.output;
+            for (int row = 0; row < kTall; ++row) {
+                for (int x = 0; x < kWide; ++x) {
+                    ASSERT_EQ(cells.glyph(x, row), original.cells().glyph(x, row)) << c.output;
+                    if (c.colours) {
+                        ASSERT_EQ(cells.attribute(x, row), original.cells().attribute(x, row))
+                            << c.output;
+                    }
+                }
+            }
+        } else {
+            ASSERT_EQ(cells.columns, kColumns) << c.output;
+            ASSERT_EQ(cells.rows, kPictureLines) << c.output;
+            const PictureBytes again = editor_page(cells);
+            for (std::size_t at = 0; at < page.size(); at += c.colours ? 1 : 2)
+                ASSERT_EQ(again[at], page[at]) << c.output << " at " << at;
+        }
+    }
+}
+
 TEST_F(CommandLineTest, TheDefaultRangeIsWhatTheInputCovered) {
     testing::write_bytes(path("short.ans"), "a\r\nb\r\nc");
     ASSERT_EQ(run({"convert", path("short.ans"), path("short.bin")}).status, 0);
@@ -152,7 +214,7 @@ TEST_F(CommandLineTest, TheDefaultRangeIsWhatTheInputCovered) {
 TEST_F(CommandLineTest, SauceIsAppendedOnlyWhenAsked) {
     const std::string input = banner_file();
     ASSERT_EQ(run({"convert", input, path("plain.bin"), "--last", "2"}).status, 0);
-    EXPECT_EQ(file_bytes(path("plain.bin")), binary_text_bytes(picture_, {1, 2}));
+    EXPECT_EQ(file_bytes(path("plain.bin")), binary_text_bytes(store_lines(picture_, {1, 2})));
 
     const auto outcome = run({"convert", input, path("s.ans"), "--last", "30", "--sauce", "--title",
                               "Dünen", "--author", "me", "--group", "us", "--ice"});
@@ -189,22 +251,28 @@ TEST_F(CommandLineTest, SauceIsAppendedOnlyWhenAsked) {
 TEST_F(CommandLineTest, TextAndTerminalOutput) {
     const std::string input = banner_file();
     ASSERT_EQ(run({"convert", input, path("t.txt"), "--last", "4"}).status, 0);
-    EXPECT_EQ(file_bytes(path("t.txt")), utf8_text_bytes(picture_, {1, 4}));
+    EXPECT_EQ(file_bytes(path("t.txt")), utf8_text_bytes(store_lines(picture_, {1, 4})));
     ASSERT_EQ(run({"convert", input, path("t.utf8"), "--last", "4"}).status, 0);
     const auto shown = run({"show", input, "--last", "4"});
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(testing::text_of(file_bytes(path("t.utf8"))), shown.out);
-    EXPECT_EQ(shown.out, testing::text_of(terminal_art_bytes(picture_, {1, 4}, ColourMode::kSixteen,
-                                                             BlinkMeaning::kBlink)));
+    EXPECT_EQ(shown.out,
+              testing::text_of(terminal_art_bytes(store_lines(picture_, {1, 4}),
+                                                  ColourMode::kSixteen, BlinkMeaning::kBlink)));
 }
 
 TEST_F(CommandLineTest, WarningsGoToStandardErrorAndTheConversionSucceeds) {
     testing::write_bytes(path("tall.ans"), std::string(200, '\n') + "x");
     testing::write_bytes(path("odd.txt"), "\xE2\x82\xAC\xE2\x82\xAC\n");
-    const auto tall = run({"convert", path("tall.ans"), path("tall.bin")});
+    // The editor's formats hold its page only: the rest is cut with a warning.
+    const auto tall = run({"convert", path("tall.ans"), path("tall.c")});
     EXPECT_EQ(tall.status, 0);
     EXPECT_EQ(tall.err,
               "glyphora: " + path("tall.ans") + ": cut to 80 x 150 (the input is 1 x 201)\n");
+    const auto whole = run({"convert", path("tall.ans"), path("tall.bin")});
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.err, "");
+    EXPECT_EQ(file_bytes(path("tall.bin")).size(), 201u * kLineBytes);
     const auto odd = run({"convert", path("odd.txt"), path("odd.asc")});
     EXPECT_EQ(odd.status, 0);
     EXPECT_EQ(odd.err, "glyphora: " + path("odd.txt") +
@@ -243,6 +311,38 @@ TEST_F(CommandLineTest, FailedFilesExitOneNamingFileAndReason) {
               (std::vector<std::string>{"dir.ans", "pic.ban", "short.ban"}));
 }
 
+TEST_F(CommandLineTest, ConvertNeverWritesOverItsInput) {
+    // More lines than the picture holds and a SAUCE record: what a rewrite in place would lose.
+    const std::string art = std::string(200, '\n') + "x\x1a" + std::string(128, 'S');
+    testing::write_bytes(path("art.ans"), art);
+    std::filesystem::create_directory(path("sub"));
+    std::filesystem::create_symlink(path("art.ans"), path("link.ans"));
+    std::filesystem::create_hard_link(path("art.ans"), path("hard.ans"));
+    const struct {
+        const char* what;
+        std::string output;
+    } cases[] = {
+        {"the same path", path("art.ans")},
+        {"the same file spelled otherwise", path("sub/../art.ans")},
+        {"a symbolic link", path("link.ans")},
+        {"a hard link", path("hard.ans")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto outcome = run({"convert", path("art.ans"), c.output, "--to", "ans"});
+        EXPECT_EQ(outcome.status, kExitFailedFile);
+        EXPECT_EQ(outcome.err, "glyphora: " + c.output +
+                                   ": Is the input file; convert never writes over its input\n");
+        EXPECT_EQ(testing::text_of(file_bytes(path("art.ans"))), art);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.ans")));
+    EXPECT_EQ(names_in(directory_.path()),
+              (std::vector<std::string>{"art.ans", "hard.ans", "link.ans", "sub"}));
+    // An output not there yet is written, with the input read through its link.
+    EXPECT_EQ(run({"convert", path("link.ans"), path("new.bin")}).status, kExitSuccess);
+    EXPECT_TRUE(std::filesystem::exists(path("new.bin")));
+}
+
 TEST_F(CommandLineTest, AReadOnlyDirectoryKeepsThePreviousFileAndGetsNothingElse) {
     const std::string input = banner_file();
     const auto target = directory_.path() / "ro";
@@ -271,10 +371,10 @@ TEST_F(CommandLineTest, AnUnreadableFileIsRefused) {
 TEST_F(CommandLineTest, TheEditorsFileIsReadOrItsFailureReported) {
     testing::write_bytes(path("a.ans"), "\x1b[1;34mx");
     const auto opened = picture_for_editor(path("a.ans"), std::cerr);
-    ASSERT_TRUE(std::holds_alternative<DecodedPicture>(opened));
-    const auto& picture = std::get<DecodedPicture>(opened);
-    EXPECT_EQ(picture.memory.read_char(0, display_line_of(1)), 'x');
-    EXPECT_EQ(picture.memory.read_attr(0, display_line_of(1)), 0x09);
+    ASSERT_TRUE(std::holds_alternative<PictureBytes>(opened));
+    const auto& picture = std::get<PictureBytes>(opened);
+    EXPECT_EQ(picture[0], 'x');
+    EXPECT_EQ(picture[1], 0x09);
     struct Case {
         std::string file;
         int status;
@@ -334,7 +434,7 @@ TEST_F(CommandLineTest, PngSizeAndColours) {
     memory.put_cell(1, line, ' ', 0x10);  // blue background
     memory.put_cell(2, line, ' ', 0x80);  // blinking on black
     memory.put_cell(3, line, 219, 0x0A);  // full block, light green
-    testing::write_bytes(path("p.bin"), binary_text_bytes(memory, {1, 2}));
+    testing::write_bytes(path("p.bin"), binary_text_bytes(store_lines(memory, {1, 2})));
     struct Case {
         std::vector<std::string> options;
         int cell_width;
@@ -380,19 +480,31 @@ TEST_F(CommandLineTest, PngLetterSpacingAndIceComeFromSauce) {
 }
 
 // The ansilove command renders the same binary text to the same pixels: the font, the
-// columns and the colours are those of the art archives.
+// columns and the colours are those of the art archives, at any size.
 TEST_F(CommandLineTest, PngMatchesTheAnsiloveCommand) {
     if (std::system("command -v ansilove >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "the ansilove command is not installed";
-    DisplayMemory memory;
-    testing::fill_picture(memory, [](int k) { return testing::CellValue{k % 256, k * 3 % 128}; });
-    testing::write_bytes(path("art.bin"), binary_text_bytes(memory, {1, 25}));
+    constexpr int kWidth = 200;
+    constexpr int kHeight = 400;
+    FileBytes art;
+    for (int k = 0; k < kWidth * kHeight; ++k) {
+        art.push_back(static_cast<std::uint8_t>(k % 256));
+        art.push_back(static_cast<std::uint8_t>(k * 3 % 128));
+    }
+    const std::size_t cells_size = art.size();
+    SauceFields fields;
+    fields.data_type = sauce_type::kBinaryText;
+    fields.file_type = kWidth / 2;
+    append_sauce(art, fields, cells_size);
+    testing::write_bytes(path("art.bin"), art);
     ASSERT_EQ(run({"convert", path("art.bin"), path("ours.png")}).status, 0);
-    const std::string command = "ansilove -q -t bin -c 80 -o '" + path("theirs.png") + "' '" +
-                                path("art.bin") + "' >/dev/null";
+    const std::string command = "ansilove -q -t bin -c " + std::to_string(kWidth) + " -o '" +
+                                path("theirs.png") + "' '" + path("art.bin") + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const Pixels ours = decode_png(file_bytes(path("ours.png")));
     const Pixels theirs = decode_png(file_bytes(path("theirs.png")));
+    EXPECT_EQ(ours.width, kWidth * 8);
+    EXPECT_EQ(ours.height, kHeight * 16);
     EXPECT_EQ(ours.width, theirs.width);
     EXPECT_EQ(ours.height, theirs.height);
     EXPECT_TRUE(ours.rgb == theirs.rgb);

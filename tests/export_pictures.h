@@ -54,6 +54,14 @@ inline std::string range_cells(const DisplayMemory& memory, SaveRange range) {
     return cells;
 }
 
+// A cell of a grid; cells outside it are blank, as the picture's page shows them.
+inline int glyph_at(const CellGrid& cells, int x, int row) {
+    return x < cells.columns && row < cells.rows ? cells.glyph(x, row) : kBlankCharacter;
+}
+inline int attribute_at(const CellGrid& cells, int x, int row) {
+    return x < cells.columns && row < cells.rows ? cells.attribute(x, row) : kBlankFillAttribute;
+}
+
 inline std::string text_of(const FileBytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }

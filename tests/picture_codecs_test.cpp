@@ -9,6 +9,7 @@
 #include "codecs/ansi_export.h"
 #include "codecs/ansi_reader.h"
 #include "codecs/binary_text.h"
+#include "codecs/editor_page.h"
 #include "codecs/picture_encoders.h"
 #include "codecs/plain_export.h"
 #include "codecs/sauce.h"
@@ -34,6 +35,15 @@ FileBytes banner_of(const DisplayMemory& memory) {
     return encode_banner({memory, {1, kPictureLines}, "", kColourSegment});
 }
 
+// The picture's page as the editor holds it.
+DisplayMemory page_of(const DecodedPicture& picture) {
+    return editor_page_memory(picture.cells());
+}
+
+int glyph_at(const DecodedPicture& picture, int x, int row) {
+    return testing::glyph_at(picture.cells(), x, row);
+}
+
 // Characters 32-254 only (no control codes), every attribute.
 DisplayMemory printable_picture() {
     DisplayMemory memory;
@@ -43,22 +53,22 @@ DisplayMemory printable_picture() {
 
 TEST(PictureRoundTrips, BannerThroughAnsiGivesTheSameBanner) {
     const DisplayMemory original = printable_picture();
-    const auto ansi = ansi_file_bytes(original, {1, kPictureLines});
+    const auto ansi = ansi_file_bytes(store_lines(original, {1, kPictureLines}));
     const auto picture = read_ansi(ansi);
-    EXPECT_EQ(banner_of(picture.memory), banner_of(original));
-    EXPECT_EQ(picture.lines_used, kPictureLines);
+    EXPECT_EQ(banner_of(page_of(picture)), banner_of(original));
+    EXPECT_EQ(picture.lines_used(), kPictureLines);
     EXPECT_TRUE(picture.warnings.empty());
 }
 
 TEST(PictureRoundTrips, BinaryTextAndBannerHoldTheSameCells) {
     const DisplayMemory original = testing::every_byte_picture();
-    const auto from_bin = read_binary_text(binary_text_bytes(original, {1, kPictureLines}));
-    EXPECT_EQ(banner_of(from_bin.memory), banner_of(original));
-    const auto from_banner = read_banner(banner_of(original));
-    EXPECT_EQ(binary_text_bytes(from_banner.memory, {1, kPictureLines}),
-              binary_text_bytes(original, {1, kPictureLines}));
-    EXPECT_EQ(from_bin.lines_used, kPictureLines);
-    EXPECT_EQ(from_banner.lines_used, kPictureLines);
+    const auto all = store_lines(original, {1, kPictureLines});
+    const auto from_bin = read_binary_text(binary_text_bytes(all));
+    EXPECT_EQ(banner_of(page_of(from_bin)), banner_of(original));
+    const auto from_banner = read_screen_image_file(banner_of(original));
+    EXPECT_EQ(binary_text_bytes(from_banner.cells()), binary_text_bytes(all));
+    EXPECT_EQ(from_bin.lines_used(), kPictureLines);
+    EXPECT_EQ(from_banner.lines_used(), kPictureLines);
 }
 
 TEST(PictureRoundTrips, TextFormsKeepTheCharacters) {
@@ -70,36 +80,36 @@ TEST(PictureRoundTrips, TextFormsKeepTheCharacters) {
         return CellValue{c == 10 || c == 13 ? '#' : c, kBlankFillAttribute};
     });
     const SaveRange range{1, kPictureLines};
-    const auto from_text = read_utf8_text(utf8_text_bytes(original, range));
-    EXPECT_EQ(picture_store(from_text.memory), picture_store(original));
+    const auto from_text = read_utf8_text(utf8_text_bytes(store_lines(original, range)));
+    EXPECT_EQ(picture_store(page_of(from_text)), picture_store(original));
     EXPECT_TRUE(from_text.warnings.empty());
     const auto from_ascii = read_ascii(ascii_file_bytes(original, range));
-    EXPECT_EQ(picture_store(from_ascii.memory), picture_store(original));
-    EXPECT_EQ(from_ascii.lines_used, kPictureLines);
+    EXPECT_EQ(picture_store(page_of(from_ascii)), picture_store(original));
+    EXPECT_EQ(from_ascii.lines_used(), kPictureLines);
 }
 
 TEST(PictureRoundTrips, DmpHoldsOneScreenFromLineOne) {
     const DisplayMemory original = testing::every_byte_picture();
-    const auto picture = read_dmp(encode_dmp({original, {5, 5}, "", kColourSegment}));
-    EXPECT_EQ(testing::range_cells(picture.memory, {1, 25}),
+    const auto picture = read_screen_image_file(encode_dmp({original, {5, 5}, "", kColourSegment}));
+    EXPECT_EQ(testing::range_cells(page_of(picture), {1, 25}),
               testing::range_cells(original, {5, 29}));
-    EXPECT_EQ(picture.lines_used, 25);
-    EXPECT_EQ(testing::range_cells(picture.memory, {26, 26}),
-              testing::range_cells(DecodedPicture{}.memory, {26, 26}));
+    EXPECT_EQ(picture.lines_used(), 25);
 }
 
 TEST(Utf8Text, LineEndsTabsAndUnmappedCharacters) {
     const auto picture =
         read_utf8_text(bytes_of("\xEF\xBB\xBF"
-                                "a\tb\r\n\xE2\x96\x91\xE2\x82\xAC\xFF\n"));
-    EXPECT_EQ(picture.memory.byte(picture_offset(0, 0)), 'a');
-    EXPECT_EQ(picture.memory.byte(picture_offset(8, 0)), 'b');
-    EXPECT_EQ(picture.memory.byte(picture_offset(0, 1)), 0xB0);  // light shade
-    EXPECT_EQ(picture.memory.byte(picture_offset(1, 1)), '?');   // the euro sign
-    EXPECT_EQ(picture.memory.byte(picture_offset(2, 1)), '?');   // a malformed byte
-    EXPECT_EQ(picture.lines_used, 2);
+                                "a\tb\r\n\xE2\x96\x91\xE2\x82\xAC\xFF\xC0\xAF\n"));
+    EXPECT_EQ(glyph_at(picture, 0, 0), 'a');
+    EXPECT_EQ(glyph_at(picture, 8, 0), 'b');
+    EXPECT_EQ(glyph_at(picture, 0, 1), 0xB0);  // light shade
+    EXPECT_EQ(glyph_at(picture, 1, 1), '?');   // the euro sign
+    EXPECT_EQ(glyph_at(picture, 2, 1), '?');   // a malformed byte
+    EXPECT_EQ(glyph_at(picture, 3, 1), '?');   // an overlong "/", two bytes
+    EXPECT_EQ(glyph_at(picture, 4, 1), '?');
+    EXPECT_EQ(picture.lines_used(), 2);
     EXPECT_EQ(picture.warnings,
-              std::vector<std::string>{"2 characters without a code page 437 glyph became \"?\""});
+              std::vector<std::string>{"4 characters without a code page 437 glyph became \"?\""});
 }
 
 TEST(Utf8Text, WrittenLinesLoseTheirTrailingBlanks) {
@@ -107,7 +117,7 @@ TEST(Utf8Text, WrittenLinesLoseTheirTrailingBlanks) {
     memory.blank_fill();
     memory.put_cell(0, display_line_of(1), 0xDB, 0x1F);
     memory.put_cell(2, display_line_of(1), 'x', 0x1F);
-    EXPECT_EQ(testing::text_of(utf8_text_bytes(memory, {1, 2})), "\xE2\x96\x88 x\n\n");
+    EXPECT_EQ(testing::text_of(utf8_text_bytes(store_lines(memory, {1, 2}))), "\xE2\x96\x88 x\n\n");
 }
 
 TEST(BinaryText, SauceWidthAndHalfCells) {
@@ -122,13 +132,13 @@ TEST(BinaryText, SauceWidthAndHalfCells) {
     fields.file_type = 10;  // 20 columns
     append_sauce(with_sauce, fields, file.size());
     const auto narrow = read_binary_text(with_sauce);
-    EXPECT_EQ(narrow.memory.byte(picture_offset(0, 1)), 'a' + 20);
-    EXPECT_EQ(narrow.memory.byte(picture_offset(20, 0)), ' ');
-    EXPECT_EQ(narrow.lines_used, 3);
+    EXPECT_EQ(glyph_at(narrow, 0, 1), 'a' + 20);
+    EXPECT_EQ(narrow.grid.columns(), 20);
+    EXPECT_EQ(narrow.lines_used(), 3);
 
     file.push_back('z');
     const auto odd = read_binary_text(file);
-    EXPECT_EQ(odd.lines_used, 1);
+    EXPECT_EQ(odd.lines_used(), 1);
     EXPECT_EQ(odd.warnings,
               std::vector<std::string>{"the last byte is half a cell and was left out"});
 }
@@ -175,9 +185,9 @@ TEST(XBin, PlainAndCompressedGiveTheSameCells) {
         compressed.push_back(static_cast<std::uint8_t>(value));
     const auto from_plain = read_xbin(plain);
     const auto from_compressed = read_xbin(compressed);
-    EXPECT_EQ(picture_store(from_plain.memory), picture_store(from_compressed.memory));
-    EXPECT_EQ(from_plain.memory.byte(picture_offset(3, 1)), 'b' + 7);
-    EXPECT_EQ(from_plain.lines_used, 2);
+    EXPECT_EQ(binary_text_bytes(from_plain.cells()), binary_text_bytes(from_compressed.cells()));
+    EXPECT_EQ(glyph_at(from_plain, 3, 1), 'b' + 7);
+    EXPECT_EQ(from_plain.lines_used(), 2);
     EXPECT_TRUE(from_compressed.warnings.empty());
 }
 
@@ -187,8 +197,8 @@ TEST(XBin, OwnFontAndPaletteAreSkippedWithWarnings) {
     file.push_back('Q');
     file.push_back(0x9C);
     const auto picture = read_xbin(file);
-    EXPECT_EQ(picture.memory.byte(picture_offset(0, 0)), 'Q');
-    EXPECT_EQ(picture.memory.byte(picture_offset(0, 0) + 1), 0x9C);
+    EXPECT_EQ(glyph_at(picture, 0, 0), 'Q');
+    EXPECT_EQ(picture.cells().attribute(0, 0), 0x9C);
     EXPECT_TRUE(picture.ice);
     EXPECT_EQ(picture.warnings, (std::vector<std::string>{"its own palette is not kept",
                                                           "its own font is not kept"}));
@@ -199,18 +209,17 @@ TEST(BadInput, TruncatedScreenImagesAreRefused) {
     const DisplayMemory original = testing::every_byte_picture();
     FileBytes banner = banner_of(original);
     banner.resize(1000);
-    EXPECT_THROW(read_banner(banner), DecodeError);
-    EXPECT_THROW(read_dmp(bytes_of("\xfd\x00")), DecodeError);
+    EXPECT_THROW(read_screen_image_file(banner), DecodeError);
+    EXPECT_THROW(read_screen_image_file(bytes_of("\xfd\x00")), DecodeError);
 }
 
-using Reader = DecodedPicture (*)(std::span<const std::uint8_t>);
+using Reader = DecodedPicture (*)(std::span<const std::uint8_t>, const PictureLimits&);
 
 // Random bytes never crash a reader nor leave the picture's bounds.
 TEST(BadInput, RandomBytesAndFixtures) {
     const std::pair<const char*, Reader> readers[] = {
-        {"ans", read_ansi},  {"bin", read_binary_text}, {"txt", read_utf8_text},
-        {"asc", read_ascii}, {"ban", read_banner},      {"dmp", read_dmp},
-        {"xb", read_xbin},
+        {"ans", read_ansi},  {"bin", read_binary_text},       {"txt", read_utf8_text},
+        {"asc", read_ascii}, {"ban", read_screen_image_file}, {"xb", read_xbin},
     };
     std::mt19937 random(13);
     for (const auto& [name, reader] : readers) {
@@ -224,8 +233,10 @@ TEST(BadInput, RandomBytesAndFixtures) {
                 bytes.insert(bytes.begin(), header.begin(), header.end());
             }
             try {
-                const auto picture = reader(bytes);
-                EXPECT_LE(picture.lines_used, kPictureLines) << name;
+                const PictureLimits limits{200, 200 * 400};
+                const auto picture = reader(bytes, limits);
+                EXPECT_LE(picture.grid.columns(), limits.columns) << name;
+                EXPECT_LE(picture.cells().bytes.size(), limits.cells * 2) << name;
                 EXPECT_LE(picture.warnings.size(), 4u) << name;
             } catch (const DecodeError&) {
             }
@@ -240,7 +251,7 @@ TEST(BadInput, RandomBytesAndFixtures) {
             const auto picture = name.ends_with(".ans")   ? read_ansi(bytes)
                                  : name.ends_with(".bin") ? read_binary_text(bytes)
                                                           : read_xbin(bytes);
-            EXPECT_LE(picture.lines_used, kPictureLines) << fixture;
+            EXPECT_LE(picture.lines_used(), 2000) << fixture;
         } catch (const DecodeError&) {
         }
     }

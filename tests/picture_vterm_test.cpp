@@ -67,23 +67,24 @@ TEST(AnsiReaderAgainstVTerm, StreamsBothInterpretAlike) {
         "\x1b[0;36;40mback\x1b[3Aup\x1b[20Dleft\r\n\x1b[0;1;37;45m\ttab\x1b[2;70Hwide text ok"
         "\x1b[8;1H\x1b[0;5;31;46mblink\x1b[7mreverse\x1b[27;22m\x1b[1Cend";
     const FileBytes streams[] = {
-        ansi_file_bytes(printable, {1, 20}),
+        ansi_file_bytes(store_lines(printable, {1, 20})),
         FileBytes(moves.begin(), moves.end()),
     };
     for (const FileBytes& stream : streams) {
         const auto picture = read_ansi(stream);
+        const CellGrid cells = picture.cells();
         Emulator emulator(kScreenLines);
         emulator.write(stream);
         for (int row = 0; row < 20; ++row) {
             for (int x = 0; x < kColumns; ++x) {
                 const VTermScreenCell cell = emulator.cell(row, x);
-                const int character = picture.memory.byte(picture_offset(x, row));
+                const int character = row < cells.rows ? cells.glyph(x, row) : kBlankCharacter;
                 if (character == kBlankCharacter) {  // written or never touched
                     ASSERT_TRUE(cell.chars[0] == 0 || cell.chars[0] == U' ') << where(row, x);
                     continue;
                 }
                 ASSERT_EQ(cell.chars[0], static_cast<std::uint32_t>(character)) << where(row, x);
-                const Attribute attribute{picture.memory.byte(picture_offset(x, row) + 1)};
+                const Attribute attribute{cells.attribute(x, row)};
                 ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg)) << where(row, x);
                 // The emulator keeps reversed colours as they were, with a flag.
                 const VTermColor& shown_fg = cell.attrs.reverse ? cell.bg : cell.fg;
@@ -110,7 +111,7 @@ TEST(ShowInVTerm, GlyphsAndColoursOfEveryCell) {
                           {ColourMode::kTrueColour, BlinkMeaning::kBlink}};
     for (const Case& c : cases) {
         Emulator emulator(kPictureLines + 1);  // the last row's CR LF needs no scroll
-        emulator.write(terminal_art_bytes(picture, range, c.mode, c.blink));
+        emulator.write(terminal_art_bytes(store_lines(picture, range), c.mode, c.blink));
         for (int row = 0; row < kPictureLines; ++row) {
             for (int x = 0; x < kColumns; ++x) {
                 const int line = display_line_of(row + 1);

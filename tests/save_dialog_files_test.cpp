@@ -62,7 +62,7 @@ TEST_F(SaveDialogFiles, EveryFormatWritesItsFileAndComesBack) {
     const SavedFormat formats[] = {
         {"a2\r4\rPIC\r", "PIC.ANS",
          [](const DisplayMemory& m) {
-             return text_of(ansi_file_bytes(m, {2, 4}));
+             return text_of(ansi_file_bytes(store_lines(m, {2, 4})));
          }},
         {"D40\rSHOT\r", "SHOT.DMP",
          [](const DisplayMemory& m) {

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "core/quoted_name.h"
+
 namespace glyphora {
 
 namespace {
@@ -36,7 +38,8 @@ std::optional<std::string> earlier_rescues_line(const std::filesystem::path& dir
     if (count == 0) return std::nullopt;
     std::string line = "glyphora: ";
     line += count == 1 ? "a rescued picture is" : std::to_string(count) + " rescued pictures are";
-    line += " in " + directory.string() + "; the newest opens with: glyphora " + newest.string();
+    line += " in " + quoted_name(directory.native()) + "; the newest opens with: glyphora " +
+            quoted_name(newest.native());
     return line;
 }
 

@@ -3,8 +3,6 @@
 #include <array>
 #include <charconv>
 
-#include "core/display_memory.h"
-
 namespace glyphora {
 
 namespace {
@@ -21,7 +19,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Options:\n"
     "  --from FMT, --to FMT   the input's or output's format instead of the extension's\n"
-    "  --first N, --last N    picture lines 1-150 to write or show\n"
+    "  --first N, --last N    picture lines to write or show (1-150 for the editor's formats)\n"
     "  --name ID              identifier of the c, pas and asm output (default: OUT's stem)\n"
     "  --sauce                append a SAUCE record to ans and bin output, with\n"
     "  --title T, --author A, --group G\n"
@@ -88,7 +86,7 @@ std::optional<int> picture_line(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    if (value < 1 || value > kPictureLines) return std::nullopt;
+    if (value < 1) return std::nullopt;
     return value;
 }
 
@@ -106,8 +104,8 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
     } else if (option == "--first" || option == "--last") {
         const auto number = picture_line(value);
         if (!number)
-            return std::string(option) + " wants a picture line 1-150, not '" + std::string(value) +
-                   "'";
+            return std::string(option) + " wants a picture line from 1 on, not '" +
+                   std::string(value) + "'";
         (option == "--first" ? line.first : line.last) = number;
     } else if (option == "--name") {
         if (value.empty()) return "--name wants an identifier";

@@ -6,11 +6,14 @@
 #include "cli/host_files.h"
 #include "cli/picture_file.h"
 #include "cli/png_image.h"
+#include "codecs/ansi_export.h"
 #include "codecs/binary_text.h"
+#include "codecs/editor_page.h"
 #include "codecs/picture_encoders.h"
 #include "codecs/terminal_art.h"
 #include "codecs/utf8_text.h"
 #include "core/cp437.h"
+#include "core/quoted_name.h"
 
 namespace glyphora {
 
@@ -18,27 +21,41 @@ namespace {
 
 constexpr std::string_view kProgram = "glyphora: ";
 constexpr std::string_view kVersion = "glyphora 1.1";
-constexpr int kBinaryTextFileType = kColumns / 2;
 
+// Usage messages repeat the arguments (names, options, values) and are quoted whole.
 int bad_usage(std::ostream& err, std::string_view message) {
-    err << kProgram << message << "\nTry 'glyphora --help' for more information.\n";
+    err << kProgram << quoted_name(message) << "\nTry 'glyphora --help' for more information.\n";
     return kExitBadUsage;
 }
 
 int failed_file(std::ostream& err, const FileError& error) {
-    err << kProgram << error.file << ": " << error.what() << '\n';
+    err << kProgram << quoted_name(error.file) << ": " << quoted_name(error.what()) << '\n';
     return kExitFailedFile;
 }
 
 void report_warnings(std::ostream& err, std::string_view file, const DecodedPicture& picture) {
     for (const std::string& warning : picture.warnings)
-        err << kProgram << file << ": " << warning << '\n';
+        err << kProgram << quoted_name(file) << ": " << warning << '\n';
 }
 
-// The lines to write or show: the options', else 1 to the last line the input covered.
-SaveRange range_of(const CommandLine& line, const DecodedPicture& picture) {
+// A range of lines the picture cannot give: bad usage.
+struct BadRange : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The lines to write or show: the options', else 1 to the last line the input covered. The
+// editor's page holds 150 lines; a whole picture has at least as many as the page.
+SaveRange range_of(const CommandLine& line, const DecodedPicture& picture, bool page_only) {
+    const int lines =
+        page_only ? std::min(picture.lines_used(), kPictureLines) : picture.lines_used();
     const int first = line.first.value_or(1);
-    const int last = line.last.value_or(std::max(first, picture.lines_used));
+    const int last = line.last.value_or(std::max(first, lines));
+    const int end = std::max(lines, kPictureLines);
+    if (last > end) {
+        throw BadRange((line.last ? "--last " : "--first ") + std::to_string(last) +
+                       (page_only ? " is past the 150 lines of the editor's picture"
+                                  : " is past the picture's " + std::to_string(end) + " lines"));
+    }
     return {first, last};
 }
 
@@ -49,14 +66,15 @@ bool ice_of(const CommandLine& line, const DecodedPicture& picture) {
 // The content with the end byte and a SAUCE record of this type after it; the iCE flag is
 // the option's, else the input's.
 FileBytes with_sauce(FileBytes content, const CommandLine& line, const DecodedPicture& picture,
-                     int data_type, int file_type, int lines,
-                     const CommandEnvironment& environment) {
+                     int data_type, const CellGrid& cells, const CommandEnvironment& environment) {
     SauceFields fields;
     fields.data_type = data_type;
-    fields.file_type = file_type;
     if (data_type == sauce_type::kCharacter) {
-        fields.info1 = kColumns;
-        fields.info2 = lines;
+        fields.file_type = sauce_type::kAnsiFile;
+        fields.info1 = cells.columns;
+        fields.info2 = cells.rows;
+    } else {
+        fields.file_type = cells.columns / 2;
     }
     fields.title = cp437(line.title);
     fields.author = cp437(line.author);
@@ -76,52 +94,79 @@ std::string stem_of(const std::string& path) {
     return name;
 }
 
-FileBytes encode(PictureFormat format, const DecodedPicture& picture, const CommandLine& line,
-                 const std::string& output, const CommandEnvironment& environment) {
-    const SaveRange range = range_of(line, picture);
+// The formats of the editor's save dialog, written from the editor's page with its bytes.
+FileBytes encode_page(PictureFormat format, const DecodedPicture& picture, const CommandLine& line,
+                      const std::string& output) {
+    const SaveRange range = range_of(line, picture, true);
+    const DisplayMemory memory = editor_page_memory(picture.cells());
     const std::string typed_name = line.name.value_or(stem_of(output));
-    const EncodeRequest request{picture.memory, range, typed_name, kColourSegment};
+    const EncodeRequest request{memory, range, typed_name, kColourSegment};
     switch (format) {
-        case PictureFormat::kAnsi: {
-            FileBytes bytes = encode_ansi(request);
-            if (!line.sauce) return bytes;
-            return with_sauce(std::move(bytes), line, picture, sauce_type::kCharacter,
-                              sauce_type::kAnsiFile, range.line_count(), environment);
-        }
-        case PictureFormat::kBinaryText: {
-            FileBytes bytes = binary_text_bytes(picture.memory, range);
-            if (!line.sauce) return bytes;
-            return with_sauce(std::move(bytes), line, picture, sauce_type::kBinaryText,
-                              kBinaryTextFileType, range.line_count(), environment);
-        }
         case PictureFormat::kBanner:
             return encode_banner(request);
         case PictureFormat::kDmp:
             return encode_dmp(request);
         case PictureFormat::kAscii:
             return encode_ascii(request);
-        case PictureFormat::kText:
-            return utf8_text_bytes(picture.memory, range);
         case PictureFormat::kC:
             return encode_c(request);
         case PictureFormat::kPascal:
             return encode_pascal(request);
         case PictureFormat::kAssembler:
             return encode_assembler(request);
-        case PictureFormat::kCnv:
+        default:
             return encode_cnv(request);
+    }
+}
+
+// A binary text picture of odd width gets a blank column: its SAUCE record counts widths in
+// pairs of columns.
+PictureGrid even_width(const CellGrid& cells) {
+    PictureGrid grid(cells.columns + 1,
+                     {cells.columns + 1, static_cast<std::size_t>(cells.columns + 1) *
+                                             static_cast<std::size_t>(cells.rows)});
+    grid.resize(cells.rows);
+    for (int row = 0; row < cells.rows; ++row) {
+        const auto from = cells.bytes.subspan(
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(cells.columns) * 2,
+            static_cast<std::size_t>(cells.columns) * 2);
+        std::copy(from.begin(), from.end(), grid.row_bytes(row).begin());
+    }
+    return grid;
+}
+
+FileBytes encode(PictureFormat format, const DecodedPicture& picture, const CommandLine& line,
+                 const std::string& output, const CommandEnvironment& environment) {
+    if (holds_page_only(format)) return encode_page(format, picture, line, output);
+    const SaveRange range = range_of(line, picture, false);
+    PictureGrid lines = lines_of(picture.cells(), range.first, range.last);
+    switch (format) {
+        case PictureFormat::kAnsi: {
+            // Art of another width than 80 needs its record to be read back at its width.
+            FileBytes bytes = ansi_file_bytes(lines.view());
+            if (!line.sauce && lines.columns() == kColumns) return bytes;
+            return with_sauce(std::move(bytes), line, picture, sauce_type::kCharacter, lines.view(),
+                              environment);
+        }
+        case PictureFormat::kBinaryText: {
+            if (lines.columns() % 2 != 0) lines = even_width(lines.view());
+            FileBytes bytes = binary_text_bytes(lines.view());
+            if (!line.sauce && lines.columns() == kColumns) return bytes;
+            return with_sauce(std::move(bytes), line, picture, sauce_type::kBinaryText,
+                              lines.view(), environment);
+        }
+        case PictureFormat::kText:
+            return utf8_text_bytes(lines.view());
         case PictureFormat::kPng: {
             const int spacing = line.letter_spacing.value_or(
                 picture.letter_spacing != 0 ? picture.letter_spacing : 8);
-            return png_image_bytes(picture.memory, range, {spacing, ice_of(line, picture)});
+            return png_image_bytes(lines.view(), {spacing, ice_of(line, picture), 0});
         }
-        case PictureFormat::kTerminal:
-        case PictureFormat::kXBin:
-            break;
+        default:
+            return terminal_art_bytes(
+                lines.view(), colour_mode_from(environment.colorterm),
+                ice_of(line, picture) ? BlinkMeaning::kBrightBackground : BlinkMeaning::kBlink);
     }
-    return terminal_art_bytes(
-        picture.memory, range, colour_mode_from(environment.colorterm),
-        ice_of(line, picture) ? BlinkMeaning::kBrightBackground : BlinkMeaning::kBlink);
 }
 
 int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment& environment) {
@@ -138,8 +183,15 @@ int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment
                          "the " + std::string(info_of(*format).name) + " format cannot be written");
     if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText)
         return bad_usage(err, "--sauce is for ans and bin output");
+    // Writing over the input would lose what the picture cannot hold (lines, columns, SAUCE).
+    if (is_same_file(input, output))
+        throw FileError(output, "Is the input file; convert never writes over its input");
     const DecodedPicture picture = read_picture_file(input, line.from);
     report_warnings(err, input, picture);
+    if (holds_page_only(*format)) {
+        if (const auto warning = page_cut_warning(picture))
+            err << kProgram << quoted_name(input) << ": " << *warning << '\n';
+    }
     FileBytes bytes;
     try {
         bytes = encode(*format, picture, line, output, environment);
@@ -157,11 +209,15 @@ int show(const CommandLine& line, std::ostream& out, std::ostream& err,
         try {
             const DecodedPicture picture = read_picture_file(file, line.from);
             report_warnings(err, file, picture);
-            if (picture.lines_used == 0 && !line.first && !line.last) continue;
+            if (picture.lines_used() == 0 && !line.first && !line.last) continue;
             const FileBytes bytes =
                 encode(PictureFormat::kTerminal, picture, line, file, environment);
+            const bool too_wide = environment.terminal_columns > 0 &&
+                                  picture.cells().columns > environment.terminal_columns;
+            if (too_wide) out << kLineWrapOff;
             out.write(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<std::streamsize>(bytes.size()));
+            if (too_wide) out << kLineWrapOn;
         } catch (const FileError& error) {
             status = failed_file(err, error);
         }
@@ -205,8 +261,9 @@ int info(const CommandLine& line, std::ostream& out, std::ostream& err) {
         try {
             const DecodedPicture picture = read_picture_file(file, line.from);
             const auto format = line.from ? line.from : format_of_file(file);
-            out << file << ": " << info_of(*format).description << ", " << picture.columns << " x "
-                << picture.rows << ", " << picture.lines_used << " lines used\n";
+            out << quoted_name(file) << ": " << info_of(*format).description << ", "
+                << picture.columns << " x " << picture.rows << ", " << picture.lines_used()
+                << " lines used\n";
             if (picture.sauce) print_sauce(out, *picture.sauce);
             for (const std::string& warning : picture.warnings) out << "  " << warning << '\n';
         } catch (const FileError& error) {
@@ -251,16 +308,20 @@ int run_command_line(std::span<const std::string_view> arguments, std::ostream& 
         return bad_usage(err, "the editor is not started from here");
     } catch (const UnknownFormat& error) {
         return bad_usage(err, error.what());
+    } catch (const BadRange& error) {
+        return bad_usage(err, error.what());
     } catch (const FileError& error) {
         return failed_file(err, error);
     }
 }
 
-std::variant<DecodedPicture, int> picture_for_editor(std::string_view file, std::ostream& err) {
+std::variant<PictureBytes, int> picture_for_editor(std::string_view file, std::ostream& err) {
     try {
-        DecodedPicture picture = read_picture_file(std::string(file), std::nullopt);
+        const DecodedPicture picture = read_picture_file(std::string(file), std::nullopt);
         report_warnings(err, file, picture);
-        return picture;
+        if (const auto warning = page_cut_warning(picture))
+            err << kProgram << quoted_name(file) << ": " << *warning << '\n';
+        return editor_page(picture.cells());
     } catch (const UnknownFormat& error) {
         return bad_usage(err, error.what());
     } catch (const FileError& error) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "codecs/decoded_picture.h"
+#include "core/picture.h"
 
 namespace glyphora {
 
@@ -19,6 +19,7 @@ struct CommandEnvironment {
     const char* colorterm = nullptr;  // COLORTERM
     std::string today;                // CCYYMMDD, the date of SAUCE records
     std::string_view build_version;
+    int terminal_columns = 0;  // the width of the terminal on standard output, 0 for none
 };
 
 // Whether the arguments (after the program name) are for the command line rather than the
@@ -29,8 +30,9 @@ bool wants_command_line(std::span<const std::string_view> arguments);
 int run_command_line(std::span<const std::string_view> arguments, std::ostream& out,
                      std::ostream& err, const CommandEnvironment& environment);
 
-// For `glyphora FILE`: the picture to open into the editor, read before the terminal is
-// touched. On failure the reason is on `err` and the exit status comes back instead.
-std::variant<DecodedPicture, int> picture_for_editor(std::string_view file, std::ostream& err);
+// For `glyphora FILE`: the picture to open into the editor (its first 150 lines and 80
+// columns), read before the terminal is touched. On failure the reason is on `err` and the
+// exit status comes back instead.
+std::variant<PictureBytes, int> picture_for_editor(std::string_view file, std::ostream& err);
 
 }  // namespace glyphora

@@ -24,7 +24,10 @@ enum class PictureFormat {
     kTerminal,
 };
 
-using PictureReader = DecodedPicture (*)(std::span<const std::uint8_t>);
+using PictureReader = DecodedPicture (*)(std::span<const std::uint8_t>, const PictureLimits&);
+
+// What a format's files hold: a picture of any size, or the editor's page of 80 x 150.
+enum class Holds { kAnySize, kEditorPage };
 
 // What the command line knows of a format: its name for --from/--to, its file name
 // extensions, how it is read (none for the write-only ones) and its description.
@@ -34,11 +37,16 @@ struct FormatInfo {
     std::string_view extensions;  // blank-separated
     PictureReader reader;
     bool writable;
+    Holds holds;
     std::string_view description;
 };
 
 std::span<const FormatInfo> all_formats();
 const FormatInfo& info_of(PictureFormat format);
+
+inline bool holds_page_only(PictureFormat format) {
+    return info_of(format).holds == Holds::kEditorPage;
+}
 
 // The format named `name` (as --from or --to give it), letter case ignored.
 std::optional<PictureFormat> format_named(std::string_view name);

@@ -106,6 +106,13 @@ FileBytes read_input_file(const std::string& path) {
     return bytes;
 }
 
+bool is_same_file(const std::string& one, const std::string& other) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes) {
     struct stat status {};
     const bool exists = ::stat(path.c_str(), &status) == 0;

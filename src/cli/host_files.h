@@ -23,6 +23,10 @@ inline constexpr std::uint64_t kLargestInputBytes = 64ull << 20;
 // The whole of a regular file named as the host names it.
 FileBytes read_input_file(const std::string& path);
 
+// Whether both names lead to one existing file (the same path, or through a symbolic or hard
+// link): the same device and inode.
+bool is_same_file(const std::string& one, const std::string& other);
+
 // Creates or replaces the file with exactly these bytes through a temporary file in its
 // directory, renamed over it once complete: a failure keeps the previous file and leaves
 // neither a partial nor a temporary one. A replaced file keeps its mode, and the new one is on

@@ -12,7 +12,7 @@ DecodedPicture read_picture_file(const std::string& path, std::optional<PictureF
         throw UnknownFormat(path + ": the " + std::string(info.name) + " format cannot be read");
     const FileBytes bytes = read_input_file(path);
     try {
-        return info.reader(bytes);
+        return info.reader(bytes, PictureLimits{});
     } catch (const DecodeError& error) {
         throw FileError(path, error.what());
     }

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "codecs/binary_text.h"
 #include "core/attribute.h"
 
 namespace glyphora {
@@ -68,11 +67,11 @@ class Renderer {
         library_.clean(&context_);
     }
 
-    FileBytes render(FileBytes& cells, PngLook look) {
+    FileBytes render(FileBytes& cells, int columns, const PngOptions& look) {
         options_.font = ANSILOVE_FONT_CP437;
         options_.bits = static_cast<std::uint8_t>(look.letter_spacing);
         options_.icecolors = look.ice;
-        options_.columns = kColumns;
+        options_.columns = static_cast<std::int16_t>(columns);
         context_.buffer = cells.data();
         context_.length = cells.size();
         if (library_.binary(&context_, &options_) != 0)
@@ -89,15 +88,16 @@ class Renderer {
 
 }  // namespace
 
-FileBytes png_image_bytes(const DisplayMemory& memory, SaveRange range, PngLook look) {
-    FileBytes cells = binary_text_bytes(memory, range);
-    if (!look.ice) {
+FileBytes png_image_bytes(const CellGrid& grid, const PngOptions& options) {
+    if (grid.columns <= 0 || grid.rows <= 0) throw std::runtime_error("the picture is empty");
+    FileBytes cells(grid.bytes.begin(), grid.bytes.end());
+    if (!options.ice) {
         // libansilove would show a blinking black background as dark grey.
         for (std::size_t at = 1; at < cells.size(); at += 2)
             cells[at] = static_cast<std::uint8_t>(cells[at] & ~kBlinkBit);
     }
     const AnsiloveLibrary library;
-    return Renderer(library).render(cells, look);
+    return Renderer(library).render(cells, grid.columns, options);
 }
 
 }  // namespace glyphora

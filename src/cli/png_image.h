@@ -1,16 +1,19 @@
 #pragma once
 
-#include "codecs/save_range.h"
+#include "codecs/cell_grid.h"
+#include "core/file_bytes.h"
 
 namespace glyphora {
 
-struct PngLook {
+struct PngOptions {
     int letter_spacing = 8;  // 8 or 9 pixels
     bool ice = false;        // blink as bright backgrounds
+    int max_size = 0;        // the longest side in pixels, 0 for no limit
 };
 
-// The range rendered by libansilove with its code page 437 font, as PNG file bytes.
-// Without iCE, blinking cells show their plain background. Fails with std::runtime_error.
-FileBytes png_image_bytes(const DisplayMemory& memory, SaveRange range, PngLook look);
+// The cells rendered by libansilove with its code page 437 font, as PNG file bytes, as wide
+// as the grid. Without iCE, blinking cells show their plain background. Fails with
+// std::runtime_error.
+FileBytes png_image_bytes(const CellGrid& cells, const PngOptions& options);
 
 }  // namespace glyphora

@@ -29,19 +29,17 @@ std::string ansi_escape_sequence(int attribute_byte) {
     return sequence;
 }
 
-FileBytes ansi_file_bytes(const DisplayMemory& memory, SaveRange range) {
+FileBytes ansi_file_bytes(const CellGrid& cells) {
     std::array<std::string, 256> sequences;
     for (int attribute = 0; attribute < 256; ++attribute)
         sequences[attribute] = ansi_escape_sequence(attribute);
-    const int start = DisplayMemory::offset_of(0, display_line_of(range.first));
-    const int end = DisplayMemory::offset_of(0, display_line_of(range.last) + 1);
-    const auto bytes = memory.bytes();
+    const auto bytes = cells.bytes;
     FileBytes out;
-    out.reserve(static_cast<std::size_t>(end - start) / 2 * 13);  // a sequence at every cell
-    for (int offset = start; offset < end; offset += 2) {
+    out.reserve(bytes.size() / 2 * 13);  // a sequence at every cell
+    for (std::size_t offset = 0; offset + 1 < bytes.size(); offset += 2) {
         const std::uint8_t attribute = bytes[offset + 1];
         // The first cell always states its colours, so the file never depends on the viewer's.
-        if (offset == start || attribute != bytes[offset - 1]) append(out, sequences[attribute]);
+        if (offset == 0 || attribute != bytes[offset - 1]) append(out, sequences[attribute]);
         out.push_back(bytes[offset]);
     }
     return out;

@@ -44,8 +44,8 @@ struct Cursor {
 
 class AnsiInterpreter {
   public:
-    AnsiInterpreter(DecodedPicture& picture, int width)
-        : cells_(picture.memory.bytes()), width_(std::max(width, 1)) {}
+    // Wraps at `width`; the grid keeps the cells within its own columns.
+    AnsiInterpreter(PictureGrid& grid, int width) : grid_(grid), width_(std::max(width, 1)) {}
 
     void run(std::span<const std::uint8_t> bytes);
     int columns_drawn() const { return columns_drawn_; }
@@ -59,7 +59,7 @@ class AnsiInterpreter {
     void erase(int x_first, int x_end, int row);
     void erase_display(int mode);
 
-    std::span<std::uint8_t, kDisplayBytes> cells_;
+    PictureGrid& grid_;
     int width_;
     Cursor cursor_;
     Cursor saved_;
@@ -70,11 +70,7 @@ class AnsiInterpreter {
 };
 
 void AnsiInterpreter::draw(std::uint8_t character) {
-    if (cursor_.x < kColumns && cursor_.row < kPictureLines) {
-        const auto offset = static_cast<std::size_t>(picture_offset(cursor_.x, cursor_.row));
-        cells_[offset] = character;
-        cells_[offset + 1] = attribute_;
-    }
+    grid_.put(cursor_.x, cursor_.row, character, attribute_);
     columns_drawn_ = std::max(columns_drawn_, cursor_.x + 1);
     rows_drawn_ = std::max(rows_drawn_, cursor_.row + 1);
     if (++cursor_.x >= width_) {
@@ -184,9 +180,9 @@ void AnsiInterpreter::control(std::uint8_t final_byte, std::span<const int> para
             break;
         case 'K': {
             const int mode = parameters.empty() ? 0 : parameters[0];
-            if (mode == 0) erase(cursor_.x, kColumns, cursor_.row);
+            if (mode == 0) erase(cursor_.x, width_, cursor_.row);
             if (mode == 1) erase(0, cursor_.x + 1, cursor_.row);
-            if (mode == 2) erase(0, kColumns, cursor_.row);
+            if (mode == 2) erase(0, width_, cursor_.row);
             break;
         }
         case 'm':
@@ -198,24 +194,19 @@ void AnsiInterpreter::control(std::uint8_t final_byte, std::span<const int> para
 }
 
 void AnsiInterpreter::erase(int x_first, int x_end, int row) {
-    if (row >= kPictureLines) return;
-    for (int x = std::max(x_first, 0); x < std::min(x_end, kColumns); ++x) {
-        const auto offset = static_cast<std::size_t>(picture_offset(x, row));
-        cells_[offset] = kBlankCharacter;
-        cells_[offset + 1] = attribute_;
-    }
+    grid_.fill(x_first, x_end, row, kBlankCharacter, attribute_);
 }
 
 void AnsiInterpreter::erase_display(int mode) {
-    const int last_row = std::min(cursor_.row, kPictureLines);
+    const int last_row = std::min(cursor_.row, grid_.rows());
     if (mode == 0) {
-        erase(cursor_.x, kColumns, cursor_.row);
-        for (int row = cursor_.row + 1; row < kPictureLines; ++row) erase(0, kColumns, row);
+        erase(cursor_.x, width_, cursor_.row);
+        for (int row = cursor_.row + 1; row < grid_.rows(); ++row) erase(0, width_, row);
     } else if (mode == 1) {
-        for (int row = 0; row < last_row; ++row) erase(0, kColumns, row);
+        for (int row = 0; row < last_row; ++row) erase(0, width_, row);
         erase(0, cursor_.x + 1, cursor_.row);
     } else if (mode == 2) {
-        for (int row = 0; row < kPictureLines; ++row) erase(0, kColumns, row);
+        for (int row = 0; row < grid_.rows(); ++row) erase(0, width_, row);
         cursor_ = {};
     }
 }
@@ -259,7 +250,7 @@ void AnsiInterpreter::select_graphics(std::span<const int> parameters) {
 
 }  // namespace
 
-DecodedPicture read_ansi(std::span<const std::uint8_t> file) {
+DecodedPicture read_ansi(std::span<const std::uint8_t> file, const PictureLimits& limits) {
     const SauceSplit split = split_sauce(file);
     DecodedPicture picture;
     int width = kColumns;
@@ -267,8 +258,11 @@ DecodedPicture read_ansi(std::span<const std::uint8_t> file) {
         split.sauce->columns() > 0) {
         width = split.sauce->columns();
     }
-    AnsiInterpreter interpreter(picture, width);
+    picture.grid = PictureGrid(width, limits);
+    AnsiInterpreter interpreter(picture.grid, width);
     interpreter.run(split.content);
+    // Rows only erased below the last one drawn are no part of the picture.
+    picture.grid.resize(std::min(interpreter.rows_drawn(), picture.grid.rows()));
     picture.set_size(interpreter.columns_drawn(), interpreter.rows_drawn());
     if (split.sauce) {
         picture.ice = split.sauce->ice();

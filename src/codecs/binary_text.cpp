@@ -4,21 +4,21 @@
 
 namespace glyphora {
 
-int copy_cell_rows(std::span<const std::uint8_t> cells, int width, DisplayMemory& memory) {
+void copy_cell_rows(std::span<const std::uint8_t> cells, int width, PictureGrid& grid) {
+    if (width <= 0) return;
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 2;
-    const std::size_t kept_bytes = static_cast<std::size_t>(std::min(width, kColumns)) * 2;
-    const int rows = static_cast<int>((cells.size() / 2 + static_cast<std::size_t>(width) - 1) /
-                                      static_cast<std::size_t>(width));
-    const auto bytes = memory.bytes();
-    for (int row = 0; row < std::min(rows, kPictureLines); ++row) {
-        const auto line = cells.subspan(static_cast<std::size_t>(row) * row_bytes);
+    const std::size_t kept_bytes = static_cast<std::size_t>(std::min(width, grid.columns())) * 2;
+    const std::size_t rows =
+        (cells.size() / 2 + static_cast<std::size_t>(width) - 1) / static_cast<std::size_t>(width);
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (!grid.reach(static_cast<int>(row))) return;
+        const auto line = cells.subspan(row * row_bytes);
         const auto kept = line.first(std::min({kept_bytes, line.size() & ~std::size_t{1}}));
-        std::copy(kept.begin(), kept.end(), bytes.begin() + picture_offset(0, row));
+        std::copy(kept.begin(), kept.end(), grid.row_bytes(static_cast<int>(row)).begin());
     }
-    return rows;
 }
 
-DecodedPicture read_binary_text(std::span<const std::uint8_t> file) {
+DecodedPicture read_binary_text(std::span<const std::uint8_t> file, const PictureLimits& limits) {
     const SauceSplit split = split_sauce(file);
     DecodedPicture picture;
     int width = kColumns;
@@ -26,8 +26,11 @@ DecodedPicture read_binary_text(std::span<const std::uint8_t> file) {
         split.sauce->columns() > 0) {
         width = split.sauce->columns();
     }
-    const int rows = copy_cell_rows(split.content, width, picture.memory);
-    picture.set_size(rows > 1 ? width : static_cast<int>(split.content.size() / 2), rows);
+    picture.grid = PictureGrid(width, limits);
+    copy_cell_rows(split.content, width, picture.grid);
+    const auto cells = static_cast<int>(std::min<std::size_t>(split.content.size() / 2, 1u << 30));
+    const int rows = (cells + width - 1) / width;
+    picture.set_size(rows > 1 ? width : cells, rows);
     if (split.content.size() % 2 != 0)
         picture.warnings.push_back("the last byte is half a cell and was left out");
     if (split.sauce) {
@@ -38,11 +41,8 @@ DecodedPicture read_binary_text(std::span<const std::uint8_t> file) {
     return picture;
 }
 
-FileBytes binary_text_bytes(const DisplayMemory& memory, SaveRange range) {
-    const auto bytes = memory.bytes();
-    const auto start = bytes.begin() + DisplayMemory::offset_of(0, display_line_of(range.first));
-    const auto end = bytes.begin() + DisplayMemory::offset_of(0, display_line_of(range.last) + 1);
-    return FileBytes(start, end);
+FileBytes binary_text_bytes(const CellGrid& cells) {
+    return FileBytes(cells.bytes.begin(), cells.bytes.end());
 }
 
 }  // namespace glyphora

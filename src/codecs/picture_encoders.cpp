@@ -8,7 +8,7 @@
 namespace glyphora {
 
 FileBytes encode_ansi(const EncodeRequest& request) {
-    return ansi_file_bytes(request.memory, request.range);
+    return ansi_file_bytes(store_lines(request.memory, request.range));
 }
 
 FileBytes encode_dmp(const EncodeRequest& request) {

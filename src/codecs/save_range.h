@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codecs/cell_grid.h"
 #include "core/display_memory.h"
 #include "core/file_bytes.h"
 
@@ -14,6 +15,14 @@ struct SaveRange {
 
 constexpr int display_line_of(int picture_line) {
     return picture_line + kPictureLineToDisplayLine;
+}
+
+// The range's lines of the picture store as cells, 80 a row.
+inline CellGrid store_lines(const DisplayMemory& memory, SaveRange range) {
+    const auto start =
+        static_cast<std::size_t>(DisplayMemory::offset_of(0, display_line_of(range.first)));
+    const auto size = static_cast<std::size_t>(range.line_count()) * kLineBytes;
+    return {kColumns, range.line_count(), memory.bytes().subspan(start, size)};
 }
 
 }  // namespace glyphora

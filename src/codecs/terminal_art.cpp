@@ -23,8 +23,7 @@ std::string sequence_of(Attribute attribute, ColourMode mode, BlinkMeaning blink
 
 }  // namespace
 
-FileBytes terminal_art_bytes(const DisplayMemory& memory, SaveRange range, ColourMode mode,
-                             BlinkMeaning blink) {
+FileBytes terminal_art_bytes(const CellGrid& cells, ColourMode mode, BlinkMeaning blink) {
     std::array<std::string, 256> sequences;
     std::array<std::string, 256> glyphs;
     for (int value = 0; value < 256; ++value) {
@@ -32,16 +31,13 @@ FileBytes terminal_art_bytes(const DisplayMemory& memory, SaveRange range, Colou
         sequences[byte] = sequence_of(Attribute{byte}, mode, blink);
         append_utf8(glyphs[byte], is_blank_glyph(byte) ? U' ' : cp437_to_unicode(byte));
     }
-    const auto bytes = memory.bytes();
     std::string out;
-    out.reserve(static_cast<std::size_t>(range.line_count()) * kColumns * 8);
-    for (int line = range.first; line <= range.last; ++line) {
-        const int start = DisplayMemory::offset_of(0, display_line_of(line));
-        for (int x = 0; x < kColumns; ++x) {
-            const int offset = start + x * 2;
-            const std::uint8_t attribute = bytes[offset + 1];
-            if (x == 0 || attribute != bytes[offset - 1]) out += sequences[attribute];
-            out += glyphs[bytes[offset]];
+    out.reserve(cells.bytes.size() * 4);
+    for (int row = 0; row < cells.rows; ++row) {
+        for (int x = 0; x < cells.columns; ++x) {
+            const std::uint8_t attribute = cells.attribute(x, row);
+            if (x == 0 || attribute != cells.attribute(x - 1, row)) out += sequences[attribute];
+            out += glyphs[cells.glyph(x, row)];
         }
         out += kRowEnd;
     }

@@ -70,7 +70,7 @@ void decompress(std::span<const std::uint8_t> data, std::size_t wanted, FileByte
 
 }  // namespace
 
-DecodedPicture read_xbin(std::span<const std::uint8_t> file) {
+DecodedPicture read_xbin(std::span<const std::uint8_t> file, const PictureLimits& limits) {
     const SauceSplit split = split_sauce(file);
     const auto bytes = split.content;
     if (bytes.size() < kHeaderBytes || !std::equal(kXBinId.begin(), kXBinId.end(), bytes.begin()))
@@ -90,25 +90,24 @@ DecodedPicture read_xbin(std::span<const std::uint8_t> file) {
         at += static_cast<std::size_t>(font_height) * (flags & kLargeFontFlag ? 512 : 256);
         picture.warnings.push_back("its own font is not kept");
     }
-    if (width == 0 || height == 0) {
-        picture.set_size(width, height);
-        return picture;
+    picture.grid = PictureGrid(width, limits);
+    if (width > 0 && height > 0) {
+        const auto data = bytes.subspan(std::min(at, bytes.size()));
+        // Only the rows the grid can hold are decoded, so a huge stated size costs nothing.
+        const int kept_rows = std::min(height, picture.grid.row_limit());
+        const std::size_t wanted =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(kept_rows) * 2;
+        FileBytes cells;
+        if (flags & kCompressFlag) {
+            decompress(data, wanted, cells);
+        } else {
+            cells.assign(data.begin(),
+                         data.begin() + static_cast<std::ptrdiff_t>(std::min(wanted, data.size())));
+        }
+        if (cells.size() < wanted) picture.warnings.push_back("the file ends before its last cell");
+        cells.resize(std::min(cells.size(), wanted));
+        copy_cell_rows(cells, width, picture.grid);
     }
-    const auto data = bytes.subspan(std::min(at, bytes.size()));
-    // Only the rows the picture can hold are decoded, so a huge stated size costs nothing.
-    const std::size_t wanted = static_cast<std::size_t>(width) *
-                               static_cast<std::size_t>(std::min(height, kPictureLines)) * 2;
-    FileBytes cells;
-    if (flags & kCompressFlag) {
-        cells.reserve(wanted);
-        decompress(data, wanted, cells);
-    } else {
-        cells.assign(data.begin(),
-                     data.begin() + static_cast<std::ptrdiff_t>(std::min(wanted, data.size())));
-    }
-    if (cells.size() < wanted) picture.warnings.push_back("the file ends before its last cell");
-    cells.resize(std::min(cells.size(), wanted));
-    copy_cell_rows(cells, width, picture.memory);
     picture.set_size(width, height);
     picture.ice = (flags & kNonBlinkFlag) != 0;
     if (split.sauce) picture.letter_spacing = split.sauce->letter_spacing();

@@ -8,7 +8,8 @@
 namespace glyphora {
 
 // XBin (".XB"), plain or compressed. A font or palette of its own is skipped with a
-// warning; its non-blink flag makes the picture iCE.
-DecodedPicture read_xbin(std::span<const std::uint8_t> file);
+// warning; its non-blink flag makes the picture iCE. A file shorter than its header says
+// gives the rows it holds, with a warning.
+DecodedPicture read_xbin(std::span<const std::uint8_t> file, const PictureLimits& limits = {});
 
 }  // namespace glyphora

@@ -115,6 +115,12 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& position
         }
         value = (value << 6) | (static_cast<unsigned char>(text[position++]) & 0x3F);
     }
+    // Overlong encodings, surrogates and values past U+10FFFF are malformed too.
+    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    if (value < kShortest[extra] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+        position = start;
+        return std::nullopt;
+    }
     return value;
 }
 

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/quoted_name.h"
+
 namespace glyphora {
 
 namespace {
@@ -71,8 +73,8 @@ std::optional<std::filesystem::path> write_rescue_file(const std::filesystem::pa
 }
 
 std::string rescued_line(const std::filesystem::path& file) {
-    return "glyphora: the picture was rescued to " + file.string() + "; open it with: glyphora " +
-           file.string();
+    const std::string name = quoted_name(file.native());
+    return "glyphora: the picture was rescued to " + name + "; open it with: glyphora " + name;
 }
 
 bool write_all_to(int descriptor, const void* bytes, std::size_t count) {
