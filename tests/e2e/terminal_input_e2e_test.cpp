@@ -147,6 +147,19 @@ TEST_F(TerminalInput, APasteDoesNothingOutsideTheTextTypingModeAndIsTypedInIt) {
     }
 }
 
+// A start marker alone (garbage, or a terminal cut off mid-paste) holds keys and the mouse
+// back only until the terminal has been silent for a second.
+TEST_F(TerminalInput, APasteWhoseEndNeverComesEndsWhenTheTerminalFallsSilent) {
+    TerminalSession session = start_with_shell();
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    session.write_raw("\033[200~d");
+    session.pump(std::chrono::milliseconds{1500});
+    session.type("h");
+    EXPECT_TRUE(session.wait_until([&] { return shows_hotkey_list(session); }))
+        << session.screen_dump();
+    EXPECT_FALSE(exists("SHELL-RAN"));
+}
+
 // A terminal that does not bracket pastes: what came with the D is dropped, so it neither
 // runs in the shell nor acts in the editor after it.
 TEST_F(TerminalInput, KeysTypedAheadOfTheShellAreDropped) {

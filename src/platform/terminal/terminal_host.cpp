@@ -137,6 +137,7 @@ void TerminalHost::wait_for_input(const ScreenFrame& frame, std::deque<InputEven
     take_events(queue);
     if (!queue.empty() && Clock::now() - last_present_ < kLongestUnshown) return;
     present(frame);
+    waiting_since_ = Clock::now();
     while (queue.empty()) {
         await(queue);
         if (queue.empty()) present(frame);  // a signal or the blink may have changed it
@@ -168,7 +169,7 @@ void TerminalHost::await(std::deque<InputEvent>& queue) {
         decoder_.timeout(events);
         decoded(events);
     }
-    if (decoder_.in_paste() && Clock::now() - last_input_ >= kPasteSilence) decoder_.end_paste();
+    if (decoder_.in_paste() && Clock::now() >= paste_ends_at()) decoder_.end_paste();
     take_events(queue);
     if (queue.empty() && autosave_due(Clock::now())) rescue_->autosave();
 }
@@ -322,6 +323,12 @@ void TerminalHost::finish(const DisplayMemory& memory) {
     drain_output();
 }
 
+// The terminal has been silent for kPasteSilence while the editor waited for it: time spent
+// busy, with the rest of the paste unread, does not count.
+TerminalHost::Clock::time_point TerminalHost::paste_ends_at() const {
+    return std::max(last_input_, waiting_since_) + kPasteSilence;
+}
+
 bool TerminalHost::blink_on(Clock::time_point now) const {
     return (now - started_) / kBlinkHalfPeriod % 2 == 0;
 }
@@ -330,7 +337,7 @@ int TerminalHost::poll_timeout(Clock::time_point now) const {
     std::optional<Clock::time_point> due;
     const auto earliest = [&](Clock::time_point at) { due = due ? std::min(*due, at) : at; };
     if (decoder_.waiting_for_timeout()) earliest(last_input_ + kEscapeTimeout);
-    if (decoder_.in_paste()) earliest(last_input_ + kPasteSilence);
+    if (decoder_.in_paste()) earliest(paste_ends_at());
     if (draws_ && renderer_.blinking()) {
         earliest(started_ + ((now - started_) / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod);
     }

@@ -67,6 +67,7 @@ class TerminalHost : public Host {
                                        const std::function<void()>& ending);
     [[noreturn]] void input_ended();
     bool blink_on(Clock::time_point now) const;
+    Clock::time_point paste_ends_at() const;
     int poll_timeout(Clock::time_point now) const;
     bool autosave_due(Clock::time_point now) const;
     std::optional<std::filesystem::path> rescue_before_ending();
@@ -85,6 +86,7 @@ class TerminalHost : public Host {
     Clock::time_point started_ = Clock::now();
     Clock::time_point last_input_ = started_;
     Clock::time_point last_present_ = started_;
+    Clock::time_point waiting_since_ = started_;  // the program last began to wait for input
     Rescue* rescue_ = nullptr;
 };
 
