@@ -123,7 +123,8 @@ TEST_F(Rescue, EveryUnaskedEndLeavesTheUnsavedPictureInARescueFile) {
     }
 }
 
-// The parked picture is read back and rescued when the terminal closes while the shell runs.
+// The picture is rescued and the parking file removed when the terminal closes while the shell
+// runs.
 TEST_F(Rescue, ATerminalClosedDuringTheShellLeavesThePictureRescued) {
     const auto shell = directory.path() / "shell";
     std::ofstream(shell) << "#!/bin/sh\necho in the shell\nread line\n";
