@@ -2,6 +2,7 @@
 // pastes, and keys typed ahead of the shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -56,14 +57,18 @@ class TerminalInput : public ::testing::Test {
 };
 
 // As the terminal pastes it: in one write (libvterm brackets it as the program asked), or
-// three bytes at a time with a pause between, so that the program reads the markers and
-// sequences cut anywhere.
+// about three bytes at a time with a pause between, so that the program reads the markers and
+// sequences cut almost anywhere: not just after an Escape, which a slow machine could keep
+// apart from the rest for longer than a lone Escape waits.
 void paste(TerminalSession& session, std::string_view text, bool in_pieces) {
     if (!in_pieces) return session.paste(text);
     const std::string bytes = "\033[200~" + std::string(text) + "\033[201~";
-    for (std::size_t at = 0; at < bytes.size(); at += 3) {
-        session.write_raw(bytes.substr(at, 3));
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t size = std::min<std::size_t>(3, bytes.size() - at);
+        if (bytes[at + size - 1] == '\033') --size;
+        session.write_raw(std::string_view(bytes).substr(at, size));
         session.pump(std::chrono::milliseconds{2});
+        at += size;
     }
 }
 
