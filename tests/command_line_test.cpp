@@ -108,7 +108,7 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("Usage:", 0), 0u);
     const auto version = run({"-V"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "glyphora 1.1 (build test)\n");
+    EXPECT_EQ(version.out, "glyphora " GLYPHORA_VERSION " (build test)\n");
 }
 
 TEST_F(CommandLineTest, EveryFormatIsWrittenWithTheSaveDialogsBytes) {
@@ -375,6 +375,12 @@ TEST_F(CommandLineTest, TheEditorsFileIsReadOrItsFailureReported) {
     const auto& picture = std::get<PictureBytes>(opened);
     EXPECT_EQ(picture[0], 'x');
     EXPECT_EQ(picture[1], 0x09);
+    for (const std::string name : {"FILE_ID.DIZ", "release.nfo"}) {
+        testing::write_bytes(path(name), "\x1b[1;34mx");
+        const auto scene_text = picture_for_editor(path(name), std::cerr);
+        ASSERT_TRUE(std::holds_alternative<PictureBytes>(scene_text)) << name;
+        EXPECT_EQ(std::get<PictureBytes>(scene_text)[1], 0x09);
+    }
     struct Case {
         std::string file;
         int status;

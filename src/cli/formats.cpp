@@ -17,7 +17,8 @@ namespace glyphora {
 namespace {
 
 constexpr std::array<FormatInfo, 13> kFormats{{
-    {PictureFormat::kAnsi, "ans", "ans", read_ansi, true, Holds::kAnySize,
+    // NFO and DIZ files are code page 437 text that the scene reads as ANSI art.
+    {PictureFormat::kAnsi, "ans", "ans nfo diz", read_ansi, true, Holds::kAnySize,
      "ANSI art (SAUCE and iCE read)"},
     {PictureFormat::kBinaryText, "bin", "bin", read_binary_text, true, Holds::kAnySize,
      "binary text, 160 bytes a line"},
