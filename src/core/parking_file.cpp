@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,11 +68,14 @@ ParkingFile ParkingFile::create(const std::filesystem::path& directory, std::str
         parked.remove();
         fail_with_errno(error == 0 ? ENOSPC : error);
     }
+    parked.image_.assign(image.begin(), image.end());
     return parked;
 }
 
 ParkingFile::ParkingFile(ParkingFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      path_(std::move(other.path_)),
+      image_(std::move(other.image_)) {}
 
 ParkingFile::~ParkingFile() {
     if (descriptor_ >= 0) ::close(descriptor_);
@@ -81,6 +85,18 @@ void ParkingFile::remove() {
     if (descriptor_ < 0) return;
     ::unlink(path_.c_str());
     ::close(std::exchange(descriptor_, -1));
+}
+
+void ParkingFile::remove_if_unchanged() {
+    struct stat held {};
+    struct stat named {};
+    if (descriptor_ < 0 || ::fstat(descriptor_, &held) != 0 ||
+        ::lstat(path_.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+        named.st_ino != held.st_ino || held.st_size != static_cast<off_t>(image_.size()))
+        return;
+    std::vector<std::uint8_t> bytes(image_.size());
+    const ssize_t got = ::pread(descriptor_, bytes.data(), bytes.size(), 0);
+    if (got == static_cast<ssize_t>(bytes.size()) && bytes == image_) remove();
 }
 
 }  // namespace glyphora

@@ -52,8 +52,9 @@ void shell_to_dos(Editor& editor) {
     // never sees them: none of them acts after it either.
     machine.pacer.drop_keys();
     try {
-        // Ended meanwhile, the program has rescued the picture: the parked copy is not needed.
-        machine.host.run_shell(machine.frame(), [&parked] { parked.remove(); });
+        // Ended meanwhile, the program has rescued the picture: the parked copy is not needed,
+        // unless it was edited in the shell.
+        machine.host.run_shell(machine.frame(), [&parked] { parked.remove_if_unchanged(); });
     } catch (const Failure&) {
         parked.remove();  // no shell ran: nothing to read back
         throw;

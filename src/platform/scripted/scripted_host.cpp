@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/failure.h"
 #include "core/key.h"
 
 namespace glyphora {
@@ -20,9 +21,12 @@ void ScriptedHost::wait_for_input(const ScreenFrame&, std::deque<InputEvent>& qu
     throw EndOfScript{};
 }
 
-void ScriptedHost::run_shell(const ScreenFrame&, const std::function<void()>&) {
+void ScriptedHost::run_shell(const ScreenFrame&, const std::function<void()>& ending) {
     ++shell_runs_;
     if (shell_) shell_(watched());
+    if (!ends_in_shell_) return;
+    ending();
+    throw ProgramEnd{1};
 }
 
 const Machine& ScriptedHost::watched() const {

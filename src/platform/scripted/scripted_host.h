@@ -42,6 +42,8 @@ class ScriptedHost : public Host {
     ScriptedHost& then(Check check);                        // runs when the program reaches it
 
     void set_shell(std::function<void(const Machine&)> shell) { shell_ = std::move(shell); }
+    // The program is ended (ProgramEnd, status 1) while the shell runs, after it.
+    void end_program_in_shell() { ends_in_shell_ = true; }
 
     int shell_runs() const { return shell_runs_; }
     bool exhausted() const { return script_.empty(); }
@@ -57,6 +59,7 @@ class ScriptedHost : public Host {
     int row_ = 12;
     std::function<void(const Machine&)> shell_;
     int shell_runs_ = 0;
+    bool ends_in_shell_ = false;
     const Machine* machine_ = nullptr;
 };
 
