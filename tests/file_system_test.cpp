@@ -13,13 +13,17 @@
 #include <functional>
 #include <iterator>
 
+#include "core/dos_name.h"
 #include "core/failure.h"
 #include "core/failure_from_errno.h"
+#include "support/failure_code.h"
 #include "support/scenario.h"
 #include "support/unprivileged.h"
 
 namespace glyphora {
 namespace {
+
+using glyphora::testing::failure_of;
 
 namespace fs = std::filesystem;
 using testing::TemporaryDirectory;
@@ -35,15 +39,6 @@ std::string read_text(const fs::path& path) {
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-int failure_of(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Failure& failure) {
-        return failure.code();
-    }
-    return 0;
 }
 
 std::string contents(InputFile file) {
@@ -64,7 +59,8 @@ std::vector<std::string> host_names(const fs::path& directory) {
 std::vector<std::string> listed(const FileSystem& files, std::string_view pattern) {
     std::vector<std::string> names;
     for (const auto& entry : files.list(pattern)) {
-        names.push_back(entry.short_name() + (entry.is_directory ? "/" : ""));
+        names.push_back(ShortName{entry.name, entry.extension}.text() +
+                        (entry.is_directory ? "/" : ""));
     }
     return names;
 }

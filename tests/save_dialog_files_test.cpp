@@ -18,6 +18,7 @@
 #include "core/input_event.h"
 #include "core/screen_image.h"
 #include "core/screen_image_codec.h"
+#include "editor/edit_window.h"
 #include "files/save_dialog.h"
 #include "save_dialog_fixture.h"
 #include "support/unprivileged.h"
@@ -179,7 +180,7 @@ TEST(SaveDialogFileErrors, EndOnTheErrorPageWithThePictureIntact) {
         testing::run_unprivileged(directory, [&] {
             EXPECT_EQ(s.run(), -1);
             EXPECT_TRUE(s.host.exhausted());
-            EXPECT_EQ(s.editor.restart_flag, 1);
+            EXPECT_TRUE(s.editor.restart_flag);
             EXPECT_EQ(names_in(directory), names_before);
             EXPECT_TRUE(names_in(directory / "RO").empty());
             EXPECT_EQ(contents_of(directory / "PIC.ANS"), "earlier");

@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/screen_image_codec.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/panel.h"
 #include "screen_cells.h"
 #include "support/scenario.h"

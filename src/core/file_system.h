@@ -16,9 +16,6 @@ struct DirectoryEntry {
     std::string extension;  // 0-3 characters
     bool is_directory = false;
     std::filesystem::path real_path;
-
-    // "NAME.EXT", or "NAME" without an extension.
-    std::string short_name() const { return extension.empty() ? name : name + "." + extension; }
 };
 
 // A file opened for reading; its bytes are read in blocks from the start on.

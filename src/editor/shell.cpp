@@ -10,6 +10,7 @@
 #include "core/screen_image.h"
 #include "core/screen_image_codec.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
 
