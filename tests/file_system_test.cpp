@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <iterator>
 
+#include "core/descriptor.h"
 #include "core/dos_name.h"
 #include "core/failure.h"
 #include "core/failure_from_errno.h"
@@ -273,20 +275,28 @@ TEST_F(FileSystemTest, TheSweepRemovesOnlyStaleTemporaryFilesOfThisProgram) {
     const struct {
         std::string name;
         bool old;
+        bool locked;  // its writer's lock is held (another namespace, a reused number)
         bool removed;
     } cases[] = {
-        {".glyphora-" + ended + "-12345.tmp", true, true},
-        {".glyphora-" + running + "-12345.tmp", true, false},  // its save still runs
-        {".glyphora-" + ended + "-777.tmp", false, false},     // written after the start
-        {".glyphora-4242424242.tmp", true, true},              // an older version's name
-        {".glyphora-notes.tmp", true, false},
-        {"glyphora-" + ended + "-1.tmp", true, false},
-        {".glyphora-" + ended + "-1.tmpx", true, false},
+        {".glyphora-" + ended + "-12345.tmp", true, false, true},
+        {".glyphora-" + running + "-12345.tmp", true, false, false},  // its save still runs
+        {".glyphora-" + ended + "-777.tmp", false, false, false},     // written after the start
+        {".glyphora-" + ended + "-778.tmp", true, true, false},
+        // No process number: whose it is cannot be told (the command line used such names).
+        {".glyphora-4242424242.tmp", true, false, false},
+        {".glyphora-notes.tmp", true, false, false},
+        {"glyphora-" + ended + "-1.tmp", true, false, false},
+        {".glyphora-" + ended + "-1.tmpx", true, false, false},
     };
     const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::vector<Descriptor> locks;
     for (const auto& c : cases) {
         write_text(at(c.name), "partial");
         if (c.old) fs::last_write_time(at(c.name), long_ago);
+        if (c.locked) {
+            locks.emplace_back(::open(at(c.name).c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(::flock(locks.back().get(), LOCK_EX), 0);
+        }
     }
     fs::create_directory(at(".glyphora-" + ended + "-9.tmp"));  // not a file
     fs::last_write_time(at(".glyphora-" + ended + "-9.tmp"), long_ago);

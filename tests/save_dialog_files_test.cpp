@@ -16,6 +16,7 @@
 #include "codecs/source_export.h"
 #include "core/failure.h"
 #include "core/input_event.h"
+#include "core/picture.h"
 #include "core/screen_image.h"
 #include "core/screen_image_codec.h"
 #include "editor/edit_window.h"
@@ -122,6 +123,25 @@ TEST_F(SaveDialogFiles, SavingTwiceUnderOneNameReplacesTheFile) {
     EXPECT_EQ(expected[0], 'N');
     EXPECT_EQ(file("TWICE.ASC"), expected);
     EXPECT_EQ(host_names(), (std::set<std::string>{"GLYPHRA.OVL", "TWICE.ASC"}));
+}
+
+// The whole picture saved as a BANNER image leaves nothing for this run's rescue file to keep;
+// a save of some lines, or in another format, does.
+TEST_F(SaveDialogFiles, OnlyABannerSaveOfTheWholePictureRemovesThisRunsRescue) {
+    const struct {
+        const char* keys;
+        bool removed;
+    } saves[] = {{"s1\r150\rTEXT\r", false}, {"D1\rONE\r", false}, {"BALL\r", true}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.keys);
+        s.machine.rescue.picture_changed(current_picture(memory(), s.editor.view));
+        const auto rescue = s.machine.rescue.write();
+        ASSERT_TRUE(rescue);
+        s.host.keys(save.keys);
+        save_dialog(s.editor);
+        EXPECT_EQ(std::filesystem::exists(*rescue), !save.removed);
+        EXPECT_EQ(s.machine.rescue.unsaved(), !save.removed);
+    }
 }
 
 // A file error leaves the save for the error page with its code; after the restart the

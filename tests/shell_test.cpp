@@ -286,7 +286,7 @@ TEST(ShellToDos, AShellThatCannotStartFailsAndLeavesNoParkingFile) {
 // An ended run's parked picture may be its only copy: it becomes a rescue file first.
 TEST(ShellToDos, AParkedPictureLeftByAnEndedRunIsRescuedFirst) {
     Shell shell;
-    const fs::path rescue = shell.machine.rescue.directory();  // the scenario's directory
+    const fs::path rescue = shell.scenario.directory.path();  // the scenario's rescue place
     DisplayMemory left;
     left.fill_cells(kPictureStoreOffset, 'L', 0x2A);
     std::vector<std::uint8_t> image =

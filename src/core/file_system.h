@@ -84,8 +84,8 @@ class FileSystem {
     // too long for one row keeps its last components behind "C:\..." ("C:\...\USER\PICS").
     std::string directory_line() const;
 
-    // Removes temporary files that a killed save of this program left in the directory: ours,
-    // written before now, of a process that has ended. Done once at start.
+    // Removes the temporary files that killed writers of this program left in the directory
+    // (see is_stale_temporary): never one that a running copy still writes. Done once at start.
     void sweep_stale_temporaries() const;
 
     // Free bytes of the directory's file system for an unprivileged user.

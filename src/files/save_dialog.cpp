@@ -136,7 +136,7 @@ void save_in_format(Editor& editor, const Format& format) {
     const EncodeRequest request{machine.memory, range, name->typed_name,
                                 segment_of(machine.display_kind)};
     machine.files.write_file(name->full_name, format.encode(request));
-    if (format.whole_picture) machine.rescue.picture_kept();
+    if (format.whole_picture) machine.rescue.picture_saved();
     machine.console.set_cursor(std::nullopt, std::nullopt, false);
     load_window(machine.memory, editor.view);
     draw_panel(editor);
