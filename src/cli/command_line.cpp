@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <vector>
 
 namespace glyphora {
@@ -26,6 +27,7 @@ constexpr std::string_view kUsage =
     "  --title T, --author A, --group G\n"
     "  --ice, --no-ice        blink as bright backgrounds, or not (png, show, --sauce)\n"
     "  --8px, --9px           letter spacing of png output\n"
+    "  --size PX              png output scaled down to fit PX x PX pixels (a thumbnail)\n"
     "\n"
     "Formats: ans bin ban dmp asc txt (read and write), xb (read), c pas asm cnv png utf8\n"
     "(write). An .INC file needs --to pas or --to asm.\n";
@@ -52,13 +54,16 @@ constexpr std::array<Word, 5> kProgramOptions{{
 
 enum class Takes { kNothing, kValue };
 
+// The largest --size, far beyond any thumbnail.
+constexpr int kLargestSize = 16384;
+
 struct OptionRule {
     std::string_view name;
     Takes takes;
     std::string_view commands;  // the commands that accept it: c(onvert) s(how) i(nfo)
 };
 
-constexpr std::array<OptionRule, 14> kOptions{{
+constexpr std::array<OptionRule, 15> kOptions{{
     {"--from", Takes::kValue, "csi"},
     {"--to", Takes::kValue, "c"},
     {"--first", Takes::kValue, "cs"},
@@ -72,6 +77,7 @@ constexpr std::array<OptionRule, 14> kOptions{{
     {"--no-ice", Takes::kNothing, "cs"},
     {"--8px", Takes::kNothing, "c"},
     {"--9px", Takes::kNothing, "c"},
+    {"--size", Takes::kValue, "c"},
     {"--", Takes::kNothing, "csi"},
 }};
 
@@ -97,11 +103,11 @@ const OptionRule* rule_of(std::string_view name) {
     return nullptr;
 }
 
-std::optional<int> picture_line(std::string_view text) {
+std::optional<int> number_within(std::string_view text, int largest) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    if (value < 1) return std::nullopt;
+    if (value < 1 || value > largest) return std::nullopt;
     return value;
 }
 
@@ -117,7 +123,7 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
             return "the " + std::string(value) + " format cannot be written";
         (option == "--from" ? line.from : line.to) = format;
     } else if (option == "--first" || option == "--last") {
-        const auto number = picture_line(value);
+        const auto number = number_within(value, std::numeric_limits<int>::max());
         if (!number)
             return std::string(option) + " wants a picture line from 1 on, not '" +
                    std::string(value) + "'";
@@ -137,6 +143,12 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
         line.ice = option == "--ice";
     } else if (option == "--8px" || option == "--9px") {
         line.letter_spacing = option == "--8px" ? 8 : 9;
+    } else if (option == "--size") {
+        const auto pixels = number_within(value, kLargestSize);
+        if (!pixels)
+            return "--size wants pixels 1-" + std::to_string(kLargestSize) + ", not '" +
+                   std::string(value) + "'";
+        line.size = pixels;
     }
     return std::nullopt;
 }

@@ -28,6 +28,7 @@ struct CommandLine {
     std::string group;
     std::optional<bool> ice;
     std::optional<int> letter_spacing;
+    std::optional<int> size;  // the largest width and height of png output, in pixels
 };
 
 // Bad usage: what was wrong, for one line on standard error.

@@ -5,11 +5,11 @@
 #include "cli/command_line.h"
 #include "cli/host_files.h"
 #include "cli/picture_file.h"
-#include "cli/png_image.h"
 #include "codecs/ansi_export.h"
 #include "codecs/binary_text.h"
 #include "codecs/editor_page.h"
 #include "codecs/picture_encoders.h"
+#include "codecs/png_image.h"
 #include "codecs/terminal_art.h"
 #include "codecs/utf8_text.h"
 #include "core/cp437.h"
@@ -160,7 +160,8 @@ FileBytes encode(PictureFormat format, const DecodedPicture& picture, const Comm
         case PictureFormat::kPng: {
             const int spacing = line.letter_spacing.value_or(
                 picture.letter_spacing != 0 ? picture.letter_spacing : 8);
-            return png_image_bytes(lines.view(), {spacing, ice_of(line, picture), 0});
+            return png_image_bytes(lines.view(),
+                                   {spacing, ice_of(line, picture), line.size.value_or(0)});
         }
         default:
             return terminal_art_bytes(
@@ -183,6 +184,8 @@ int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment
                          "the " + std::string(info_of(*format).name) + " format cannot be written");
     if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText)
         return bad_usage(err, "--sauce is for ans and bin output");
+    if (line.size && *format != PictureFormat::kPng)
+        return bad_usage(err, "--size is for png output");
     // Writing over the input would lose what the picture cannot hold (lines, columns, SAUCE).
     if (is_same_file(input, output))
         throw FileError(output, "Is the input file; convert never writes over its input");
@@ -204,6 +207,8 @@ int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment
 
 int show(const CommandLine& line, std::ostream& out, std::ostream& err,
          const CommandEnvironment& environment) {
+    if (const auto setting = non_utf8_locale(environment.locale))
+        err << show_without_utf8_line(*setting) << '\n';
     int status = kExitSuccess;
     for (const std::string& file : line.files) {
         try {
