@@ -1,4 +1,4 @@
-// The picture readers (ANSI with SAUCE, XBin, binary text, UTF-8 text, BANNER, DMP, ASCII):
+// The picture readers (ANSI with SAUCE, XBin, binary text, UTF-8 text, scene text, BANNER, DMP):
 // any file is read or refused within the limits it is given, its grid as large as it says;
 // binary text written from a decoded picture reads back as the same cells.
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "codecs/binary_text.h"
 #include "codecs/decoded_picture.h"
 #include "codecs/sauce.h"
+#include "codecs/scene_text.h"
 #include "codecs/screen_image_readers.h"
 #include "codecs/utf8_text.h"
 #include "codecs/xbin_reader.h"
@@ -21,7 +22,8 @@ using namespace glyphora;
 
 using Reader = DecodedPicture (*)(std::span<const std::uint8_t>, const PictureLimits&);
 constexpr Reader kReaders[] = {
-    read_ansi, read_xbin, read_binary_text, read_utf8_text, read_screen_image_file, read_ascii};
+    read_ansi,       read_xbin,     read_binary_text, read_utf8_text, read_screen_image_file,
+    read_scene_text, read_text_file};
 
 // Small pictures keep each input cheap.
 constexpr PictureLimits kLimits{200, 200 * 200};

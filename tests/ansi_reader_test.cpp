@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "export_pictures.h"
+#include "support/picture_files.h"
 
 namespace glyphora {
 namespace {
+
+using testing::sauce_record;
 
 FileBytes bytes_of(std::string_view text) {
     return FileBytes(text.begin(), text.end());
@@ -39,22 +42,6 @@ struct Stream {
 
 std::string repeated(char c, int count) {
     return std::string(static_cast<std::size_t>(count), c);
-}
-
-// The SAUCE record of character art `width` columns wide with `comments` comment lines.
-std::string sauce_record(int width, int flags, int comments = 0) {
-    std::string record =
-        "SAUCE00" + std::string(35, 'T') + std::string(20, 'A') + std::string(20, 'G') + "20261224";
-    record += std::string("\0\0\0\0", 4);
-    record += '\x01';  // character
-    record += '\x01';  // ANSi
-    record += static_cast<char>(width & 0xFF);
-    record += static_cast<char>(width >> 8);
-    record += std::string("\0\0\0\0\0\0", 6);
-    record += static_cast<char>(comments);
-    record += static_cast<char>(flags);
-    record += std::string(22, '\0');
-    return record;
 }
 
 void expect_cells(const Stream& stream, const DecodedPicture& picture) {

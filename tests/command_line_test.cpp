@@ -370,11 +370,29 @@ TEST_F(CommandLineTest, AnUnreadableFileIsRefused) {
 
 TEST_F(CommandLineTest, TheEditorsFileIsReadOrItsFailureReported) {
     testing::write_bytes(path("a.ans"), "\x1b[1;34mx");
-    const auto opened = picture_for_editor(path("a.ans"), std::cerr);
+    const std::string file = path("a.ans");
+    const std::string_view arguments[] = {file};
+    const auto opened = picture_for_editor(arguments, std::cerr);
     ASSERT_TRUE(std::holds_alternative<PictureBytes>(opened));
     const auto& picture = std::get<PictureBytes>(opened);
     EXPECT_EQ(picture[0], 'x');
     EXPECT_EQ(picture[1], 0x09);
+    // --from names the format of a file whose extension does not.
+    testing::write_bytes(path("credits.dat"), "ab\ncd\n");
+    const std::string dat = path("credits.dat");
+    const std::string_view with_from[] = {dat, "--from", "asc"};
+    const auto text = picture_for_editor(with_from, std::cerr);
+    ASSERT_TRUE(std::holds_alternative<PictureBytes>(text));
+    EXPECT_EQ(std::get<PictureBytes>(text)[kLineBytes], 'c');
+    EXPECT_EQ(std::get<PictureBytes>(text)[kLineBytes + 1], 0x07);
+    for (const auto& wrong :
+         {std::vector<std::string_view>{dat, "--from", "png"},
+          std::vector<std::string_view>{dat, "--first", "2"}, std::vector<std::string_view>{dat}}) {
+        std::ostringstream err;
+        const auto refused = picture_for_editor(wrong, err);
+        ASSERT_TRUE(std::holds_alternative<int>(refused)) << wrong.size();
+        EXPECT_EQ(std::get<int>(refused), kExitBadUsage) << err.str();
+    }
     struct Case {
         std::string file;
         int status;
@@ -383,7 +401,8 @@ TEST_F(CommandLineTest, TheEditorsFileIsReadOrItsFailureReported) {
          {Case{path("missing.ans"), kExitFailedFile},
           Case{directory_.path().string(), kExitBadUsage}, Case{path("a.png"), kExitBadUsage}}) {
         std::ostringstream err;
-        const auto failed = picture_for_editor(c.file, err);
+        const std::string_view failing[] = {c.file};
+        const auto failed = picture_for_editor(failing, err);
         ASSERT_TRUE(std::holds_alternative<int>(failed)) << c.file;
         EXPECT_EQ(std::get<int>(failed), c.status) << c.file;
         EXPECT_EQ(err.str().rfind("glyphora: " + c.file, 0), 0u) << err.str();
@@ -402,6 +421,13 @@ TEST_F(CommandLineTest, InfoTellsFormatSizeAndSauce) {
                                "  title: T\n  date: 20261224\n"
                                "  SAUCE data type 1, file type 1, width 80, 12 lines\n"
                                "  iCE colours: no\n");
+    // Text tells the line ends it found; .NFO and .DIZ are text.
+    testing::write_bytes(path("x.nfo"), "a\nb\n");
+    testing::write_bytes(path("FILE_ID.DIZ"), "a\r\nb\r\n\tc\r\n");
+    EXPECT_EQ(run({"info", path("x.nfo"), path("FILE_ID.DIZ")}).out,
+              path("x.nfo") + ": text in code page 437, 80 x 2, 2 lines used\n  line ends: LF\n" +
+                  path("FILE_ID.DIZ") +
+                  ": text in code page 437, 80 x 3, 3 lines used\n  line ends: CR LF\n");
 }
 
 // The PNG's pixels as RGB rows.

@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage:\n"
     "  glyphora                       the editor\n"
-    "  glyphora FILE                  the editor with FILE opened into the picture\n"
+    "  glyphora FILE [--from FMT]     the editor with FILE opened into the picture\n"
     "  glyphora convert IN OUT [options]\n"
     "  glyphora show FILE...          print pictures for a UTF-8 terminal\n"
     "  glyphora info FILE...          format, size, lines used, SAUCE fields\n"
@@ -27,18 +27,18 @@ constexpr std::string_view kUsage =
     "  --8px, --9px           letter spacing of png output\n"
     "\n"
     "Formats: ans bin ban dmp asc txt (read and write), xb (read), c pas asm cnv png utf8\n"
-    "(write). An .INC file needs --to pas or --to asm.\n";
+    "(write). .NFO and .DIZ are asc. An .INC file needs --to pas or --to asm.\n";
 
 enum class Takes { kNothing, kValue };
 
 struct OptionRule {
     std::string_view name;
     Takes takes;
-    std::string_view commands;  // the commands that accept it: c(onvert) s(how) i(nfo)
+    std::string_view commands;  // the commands that accept it: c(onvert) s(how) i(nfo) o(pen)
 };
 
 constexpr std::array<OptionRule, 14> kOptions{{
-    {"--from", Takes::kValue, "csi"},
+    {"--from", Takes::kValue, "csio"},
     {"--to", Takes::kValue, "c"},
     {"--first", Takes::kValue, "cs"},
     {"--last", Takes::kValue, "cs"},
@@ -51,7 +51,7 @@ constexpr std::array<OptionRule, 14> kOptions{{
     {"--no-ice", Takes::kNothing, "cs"},
     {"--8px", Takes::kNothing, "c"},
     {"--9px", Takes::kNothing, "c"},
-    {"--", Takes::kNothing, "csi"},
+    {"--", Takes::kNothing, "csio"},
 }};
 
 char letter_of(Command command) {
@@ -60,6 +60,8 @@ char letter_of(Command command) {
             return 'c';
         case Command::kShow:
             return 's';
+        case Command::kOpen:
+            return 'o';
         default:
             return 'i';
     }
@@ -71,6 +73,8 @@ std::string_view name_of(Command command) {
             return "convert";
         case Command::kShow:
             return "show";
+        case Command::kOpen:
+            return "glyphora FILE";
         default:
             return "info";
     }
@@ -188,15 +192,15 @@ std::variant<CommandLine, UsageError> parse_command_line(
     if (first == "convert") return parse_command(Command::kConvert, rest);
     if (first == "show") return parse_command(Command::kShow, rest);
     if (first == "info") return parse_command(Command::kInfo, rest);
-    if (first.size() > 1 && first[0] == '-')
+    const bool takes_from = first == "--from" || first.starts_with("--from=");
+    if (first.size() > 1 && first[0] == '-' && !takes_from)
         return UsageError{"unknown option '" + std::string(first) + "'"};
-    if (!rest.empty())
-        return UsageError{"unknown command '" + std::string(first) +
+    auto opened = parse_command(Command::kOpen, arguments);
+    const auto* line = std::get_if<CommandLine>(&opened);
+    if (line != nullptr && line->files.size() > 1)
+        return UsageError{"unknown command '" + line->files[0] +
                           "' (glyphora FILE opens one file)"};
-    CommandLine line;
-    line.command = Command::kOpen;
-    line.files.emplace_back(first);
-    return line;
+    return opened;
 }
 
 std::string_view usage_text() {

@@ -264,6 +264,7 @@ int info(const CommandLine& line, std::ostream& out, std::ostream& err) {
             out << quoted_name(file) << ": " << info_of(*format).description << ", "
                 << picture.columns << " x " << picture.rows << ", " << picture.lines_used()
                 << " lines used\n";
+            if (!picture.line_ends.empty()) out << "  line ends: " << picture.line_ends << '\n';
             if (picture.sauce) print_sauce(out, *picture.sauce);
             for (const std::string& warning : picture.warnings) out << "  " << warning << '\n';
         } catch (const FileError& error) {
@@ -315,9 +316,16 @@ int run_command_line(std::span<const std::string_view> arguments, std::ostream& 
     }
 }
 
-std::variant<PictureBytes, int> picture_for_editor(std::string_view file, std::ostream& err) {
+std::variant<PictureBytes, int> picture_for_editor(std::span<const std::string_view> arguments,
+                                                   std::ostream& err) {
+    const auto parsed = parse_command_line(arguments);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) return bad_usage(err, error->message);
+    const CommandLine& line = std::get<CommandLine>(parsed);
+    if (line.command != Command::kOpen || line.files.size() != 1)
+        return bad_usage(err, "glyphora FILE opens one file");
+    const std::string& file = line.files[0];
     try {
-        const DecodedPicture picture = read_picture_file(std::string(file), std::nullopt);
+        const DecodedPicture picture = read_picture_file(file, line.from);
         report_warnings(err, file, picture);
         if (const auto warning = page_cut_warning(picture))
             err << kProgram << quoted_name(file) << ": " << *warning << '\n';

@@ -8,8 +8,8 @@
 
 #include "codecs/ansi_reader.h"
 #include "codecs/binary_text.h"
+#include "codecs/scene_text.h"
 #include "codecs/screen_image_readers.h"
-#include "codecs/utf8_text.h"
 #include "codecs/xbin_reader.h"
 
 namespace glyphora {
@@ -25,9 +25,10 @@ constexpr std::array<FormatInfo, 13> kFormats{{
      "BANNER image, all 150 lines"},
     {PictureFormat::kDmp, "dmp", "dmp", read_screen_image_file, true, Holds::kEditorPage,
      "DMP image, one 25-line screen"},
-    {PictureFormat::kAscii, "asc", "asc", read_ascii, true, Holds::kEditorPage,
-     "ASCII text, code page 437, CR LF"},
-    {PictureFormat::kText, "txt", "txt", read_utf8_text, true, Holds::kAnySize, "UTF-8 text"},
+    {PictureFormat::kAscii, "asc", "asc nfo diz", read_scene_text, true, Holds::kEditorPage,
+     "text in code page 437"},
+    {PictureFormat::kText, "txt", "txt", read_text_file, true, Holds::kAnySize,
+     "text, UTF-8 or code page 437"},
     {PictureFormat::kXBin, "xb", "xb xbin", read_xbin, false, Holds::kAnySize, "XBin, read only"},
     {PictureFormat::kC, "c", "c", nullptr, true, Holds::kEditorPage, "C source"},
     {PictureFormat::kPascal, "pas", "pas", nullptr, true, Holds::kEditorPage, "Pascal include"},
