@@ -421,7 +421,15 @@ TEST_F(CommandLineTest, InfoTellsFormatSizeAndSauce) {
                                "  title: T\n  date: 20261224\n"
                                "  SAUCE data type 1, file type 1, width 80, 12 lines\n"
                                "  iCE colours: no\n");
-    // Text tells the line ends it found; .NFO and .DIZ are text.
+    // The flags' iCE and letter spacing, and the font.
+    std::string record = testing::sauce_record(80, 1 | 4);
+    record.replace(106, 8, "IBM VGA ");
+    testing::write_bytes(path("spaced.ans"), "x\x1a" + record);
+    const auto spaced = run({"info", path("spaced.ans")}).out;
+    EXPECT_NE(spaced.find("\n  iCE colours: yes, letter spacing 9 px, font IBM VGA\n"),
+              std::string::npos)
+        << spaced;
+
     testing::write_bytes(path("x.nfo"), "a\nb\n");
     testing::write_bytes(path("FILE_ID.DIZ"), "a\r\nb\r\n\tc\r\n");
     EXPECT_EQ(run({"info", path("x.nfo"), path("FILE_ID.DIZ")}).out,

@@ -25,9 +25,9 @@ constexpr std::string_view kUsage =
     "  --title T, --author A, --group G\n"
     "  --ice, --no-ice        blink as bright backgrounds, or not (png, show, --sauce)\n"
     "  --8px, --9px           letter spacing of png output\n"
-    "\n"
-    "Formats: ans bin ban dmp asc txt (read and write), xb (read), c pas asm cnv png utf8\n"
-    "(write). .NFO and .DIZ are asc. An .INC file needs --to pas or --to asm.\n";
+    "\n";
+constexpr std::string_view kIncludeNote = "An .INC file needs --to pas or --to asm.";
+constexpr std::size_t kHelpWidth = 90;
 
 enum class Takes { kNothing, kValue };
 
@@ -203,8 +203,59 @@ std::variant<CommandLine, UsageError> parse_command_line(
     return opened;
 }
 
-std::string_view usage_text() {
-    return kUsage;
+namespace {
+
+// The names of the formats that are read or written as asked, each with its other
+// extensions: "asc (.nfo .diz)".
+std::string format_names(bool read, bool written) {
+    std::string names;
+    for (const FormatInfo& info : format_table()) {
+        if ((info.reader != nullptr) != read || info.writable != written) continue;
+        if (!names.empty()) names += ' ';
+        names += info.name;
+        std::string_view others = info.extensions;
+        if (others.starts_with(info.name)) others.remove_prefix(info.name.size());
+        if (others.starts_with(' ')) others.remove_prefix(1);
+        if (others.empty()) continue;
+        names += " (";
+        for (std::size_t at = 0; at < others.size(); ++at) {
+            if (at == 0 || others[at - 1] == ' ') names += '.';
+            names += others[at];
+        }
+        names += ')';
+    }
+    return names;
+}
+
+// `text` broken into lines at blanks, none wider than `width`.
+std::string wrapped(std::string_view text, std::size_t width) {
+    std::string out;
+    std::size_t line_length = 0;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
+        if (line_length > 0 && line_length + 1 + word.size() > width) {
+            out += '\n';
+            line_length = 0;
+        } else if (line_length > 0) {
+            out += ' ';
+            ++line_length;
+        }
+        out += word;
+        line_length += word.size();
+    }
+    return out + '\n';
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return std::string(kUsage) +
+           wrapped("Formats: " + format_names(true, true) + " (read and write), " +
+                       format_names(true, false) + " (read), " + format_names(false, true) +
+                       " (write). " + std::string(kIncludeNote),
+                   kHelpWidth);
 }
 
 }  // namespace glyphora

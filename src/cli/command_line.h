@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/formats.h"
+#include "codecs/format_table.h"
 
 namespace glyphora {
 
@@ -40,6 +40,6 @@ std::variant<CommandLine, UsageError> parse_command_line(
     std::span<const std::string_view> arguments);
 
 // The text of --help.
-std::string_view usage_text();
+std::string usage_text();
 
 }  // namespace glyphora

@@ -100,23 +100,7 @@ FileBytes encode_page(PictureFormat format, const DecodedPicture& picture, const
     const SaveRange range = range_of(line, picture, true);
     const DisplayMemory memory = editor_page_memory(picture.cells());
     const std::string typed_name = line.name.value_or(stem_of(output));
-    const EncodeRequest request{memory, range, typed_name, kColourSegment};
-    switch (format) {
-        case PictureFormat::kBanner:
-            return encode_banner(request);
-        case PictureFormat::kDmp:
-            return encode_dmp(request);
-        case PictureFormat::kAscii:
-            return encode_ascii(request);
-        case PictureFormat::kC:
-            return encode_c(request);
-        case PictureFormat::kPascal:
-            return encode_pascal(request);
-        case PictureFormat::kAssembler:
-            return encode_assembler(request);
-        default:
-            return encode_cnv(request);
-    }
+    return info_of(format).page_encoder({memory, range, typed_name, kColourSegment});
 }
 
 // A binary text picture of odd width gets a blank column: its SAUCE record counts widths in
