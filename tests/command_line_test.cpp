@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -436,6 +438,57 @@ TEST_F(CommandLineTest, InfoTellsFormatSizeAndSauce) {
               path("x.nfo") + ": text in code page 437, 80 x 2, 2 lines used\n  line ends: LF\n" +
                   path("FILE_ID.DIZ") +
                   ": text in code page 437, 80 x 3, 3 lines used\n  line ends: CR LF\n");
+}
+
+// What jq, a JSON reader of its own, makes of `json` with `filter`, one value a line.
+std::string jq(const std::filesystem::path& json, std::string_view filter) {
+    const std::string command = "jq -c '" + std::string(filter) + "' '" + json.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[256];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    if (pipe != nullptr && pclose(pipe) != 0) out += "(jq failed)";
+    return out;
+}
+
+// info --json: one object a line, each SAUCE field, the flags taken apart, iCE as the file
+// means it, warnings, and names and texts that JSON carries whole.
+TEST_F(CommandLineTest, InfoAsJsonHoldsEveryField) {
+    if (std::system("command -v jq >/dev/null 2>&1") != 0) GTEST_SKIP() << "jq is not installed";
+    std::string record = testing::sauce_record(80, 1 | 4 | 16, 1);
+    record.replace(106, 8, "IBM VGA ");
+    record[100] = 7;  // tinfo3
+    std::string comment = "a \"quoted\" \\ comment";
+    comment.resize(kSauceCommentBytes, ' ');
+    testing::write_bytes(path("art.ans"),
+                         "\x1b[38;5;196mx\x1a"
+                         "COMNT" +
+                             comment + record);
+    const std::string odd_name = path("na\"me\x01.nfo");
+    testing::write_bytes(odd_name, "a\nb\n");
+    testing::write_bytes(path("ice.xb"), std::string("XBIN\x1a\x02\x00\x01\x00\x10\x08", 11) +
+                                             std::string("x\x07x\x07", 4));
+    const auto outcome = run({"info", "--json", path("art.ans"), odd_name, path("ice.xb")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 3);
+    testing::write_bytes(path("info.json"), outcome.out);
+    EXPECT_EQ(jq(path("info.json"),
+                 "[.format, .width, .height, .lines_used, .ice, .letter_spacing, .line_ends, "
+                 ".warnings]"),
+              "[\"ans\",1,1,1,true,9,null,[\"1 cell in colours beyond the 16 drawn in the "
+              "nearest of them\"]]\n"
+              "[\"asc\",80,2,2,false,null,\"LF\",[]]\n"
+              "[\"xb\",2,1,1,true,null,null,[]]\n");
+    EXPECT_EQ(jq(path("info.json"), "select(.sauce) | .sauce"),
+              "{\"title\":\"" + std::string(35, 'T') + "\",\"author\":\"" + std::string(20, 'A') +
+                  "\",\"group\":\"" + std::string(20, 'G') +
+                  "\",\"date\":\"20261224\",\"file_size\":0,\"data_type\":1,\"file_type\":1,"
+                  "\"tinfo1\":80,\"tinfo2\":0,\"tinfo3\":7,\"tinfo4\":0,\"flags\":21,\"ice\":true,"
+                  "\"letter_spacing\":9,\"aspect_ratio\":\"square\",\"font\":\"IBM VGA\","
+                  "\"comments\":[\"a \\\"quoted\\\" \\\\ comment\"]}\n");
+    EXPECT_EQ(jq(path("info.json"), ".file"), "\"" + path("art.ans") + "\"\n\"" +
+                                                  path("na\\\"me\\\\x01.nfo") + "\"\n\"" +
+                                                  path("ice.xb") + "\"\n");
 }
 
 // The PNG's pixels as RGB rows.

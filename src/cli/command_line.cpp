@@ -13,7 +13,7 @@ constexpr std::string_view kUsage =
     "  glyphora FILE [--from FMT]     the editor with FILE opened into the picture\n"
     "  glyphora convert IN OUT [options]\n"
     "  glyphora show FILE...          print pictures for a UTF-8 terminal\n"
-    "  glyphora info FILE...          format, size, lines used, SAUCE fields\n"
+    "  glyphora info FILE... [--json] format, size, lines used, SAUCE fields\n"
     "  glyphora -h | --help           this text\n"
     "  glyphora -V | --version        the version\n"
     "\n"
@@ -25,6 +25,7 @@ constexpr std::string_view kUsage =
     "  --title T, --author A, --group G\n"
     "  --ice, --no-ice        blink as bright backgrounds, or not (png, show, --sauce)\n"
     "  --8px, --9px           letter spacing of png output\n"
+    "  --json                 info as one JSON object a file, a line each\n"
     "\n";
 constexpr std::string_view kIncludeNote = "An .INC file needs --to pas or --to asm.";
 constexpr std::size_t kHelpWidth = 90;
@@ -37,7 +38,7 @@ struct OptionRule {
     std::string_view commands;  // the commands that accept it: c(onvert) s(how) i(nfo) o(pen)
 };
 
-constexpr std::array<OptionRule, 14> kOptions{{
+constexpr std::array<OptionRule, 15> kOptions{{
     {"--from", Takes::kValue, "csio"},
     {"--to", Takes::kValue, "c"},
     {"--first", Takes::kValue, "cs"},
@@ -51,6 +52,7 @@ constexpr std::array<OptionRule, 14> kOptions{{
     {"--no-ice", Takes::kNothing, "cs"},
     {"--8px", Takes::kNothing, "c"},
     {"--9px", Takes::kNothing, "c"},
+    {"--json", Takes::kNothing, "i"},
     {"--", Takes::kNothing, "csio"},
 }};
 
@@ -126,6 +128,8 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
         line.ice = option == "--ice";
     } else if (option == "--8px" || option == "--9px") {
         line.letter_spacing = option == "--8px" ? 8 : 9;
+    } else if (option == "--json") {
+        line.json = true;
     }
     return std::nullopt;
 }

@@ -28,6 +28,7 @@ struct CommandLine {
     std::string group;
     std::optional<bool> ice;
     std::optional<int> letter_spacing;
+    bool json = false;  // info as JSON
 };
 
 // Bad usage: what was wrong, for one line on standard error.

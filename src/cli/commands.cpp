@@ -4,6 +4,7 @@
 
 #include "cli/command_line.h"
 #include "cli/host_files.h"
+#include "cli/info_json.h"
 #include "cli/picture_file.h"
 #include "cli/png_image.h"
 #include "codecs/ansi_export.h"
@@ -211,16 +212,9 @@ int show(const CommandLine& line, std::ostream& out, std::ostream& err,
     return status;
 }
 
-std::string utf8_of(std::string_view cp437_text) {
-    std::string text;
-    for (const char c : cp437_text)
-        append_utf8(text, cp437_to_unicode(static_cast<std::uint8_t>(c)));
-    return text;
-}
-
 void print_sauce(std::ostream& out, const Sauce& sauce) {
     const auto field = [&](std::string_view label, const std::string& value) {
-        if (!value.empty()) out << "  " << label << ": " << utf8_of(value) << '\n';
+        if (!value.empty()) out << "  " << label << ": " << utf8_of_cp437(value) << '\n';
     };
     field("title", sauce.title);
     field("author", sauce.author);
@@ -233,10 +227,10 @@ void print_sauce(std::ostream& out, const Sauce& sauce) {
     out << '\n';
     out << "  iCE colours: " << (sauce.ice() ? "yes" : "no");
     if (sauce.letter_spacing() != 0) out << ", letter spacing " << sauce.letter_spacing() << " px";
-    if (!sauce.font_name.empty()) out << ", font " << utf8_of(sauce.font_name);
+    if (!sauce.font_name.empty()) out << ", font " << utf8_of_cp437(sauce.font_name);
     out << '\n';
     for (const std::string& comment : sauce.comments)
-        out << "  comment: " << utf8_of(comment) << '\n';
+        out << "  comment: " << utf8_of_cp437(comment) << '\n';
 }
 
 int info(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -245,6 +239,10 @@ int info(const CommandLine& line, std::ostream& out, std::ostream& err) {
         try {
             const DecodedPicture picture = read_picture_file(file, line.from);
             const auto format = line.from ? line.from : format_of_file(file);
+            if (line.json) {
+                out << info_json(file, info_of(*format), picture);
+                continue;
+            }
             out << quoted_name(file) << ": " << info_of(*format).description << ", "
                 << picture.columns << " x " << picture.rows << ", " << picture.lines_used()
                 << " lines used\n";

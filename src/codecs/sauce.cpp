@@ -89,8 +89,8 @@ SauceSplit split_sauce(std::span<const std::uint8_t> file) {
     sauce.file_type = static_cast<int>(fields.number(1));
     sauce.info1 = static_cast<int>(fields.number(2));
     sauce.info2 = static_cast<int>(fields.number(2));
-    fields.number(2);
-    fields.number(2);
+    sauce.info3 = static_cast<int>(fields.number(2));
+    sauce.info4 = static_cast<int>(fields.number(2));
     const auto comment_lines = fields.number(1);
     sauce.flags = static_cast<int>(fields.number(1));
     sauce.font_name = fields.text(kFontNameBytes);

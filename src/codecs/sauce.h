@@ -33,6 +33,8 @@ struct Sauce {
     int file_type = 0;
     int info1 = 0;  // character art: width; binary text: the width is file_type * 2
     int info2 = 0;  // character art: lines
+    int info3 = 0;
+    int info4 = 0;
     int flags = 0;
     std::string font_name;
     std::vector<std::string> comments;
