@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_picture(picture);
         const CellGrid cells = picture.cells();
         if (cells.rows > 0 && cells.columns == kColumns) {
-            // Binary text of 80 columns needs no record to be read back.
+            // Binary text of 80 columns needs no record to be read back, unless its cells end
+            // in what reads as one (which raw cells cannot tell from a record).
             const auto written = binary_text_bytes(cells);
+            if (split_sauce(written).sauce) return 0;
             const DecodedPicture again = read_binary_text(written, kLimits);
             check_picture(again);
             FUZZ_CHECK(again.lines_used() == picture.lines_used());
