@@ -34,12 +34,13 @@ constexpr std::string_view kAnsiloveFinalBytes = "HfABCDsuJmphlKt";
 // erases stops being read there instead of making the reader slow.
 constexpr std::size_t kEraseWorkPerLargestPicture = 4;
 
-// One parameter of a control sequence.
+// One parameter of a control sequence. A sequence starts each one as it reaches it
+// (`Parameter{}`), so that the ones it never reaches cost nothing.
 struct Parameter {
-    int value = 0;
-    bool damaged = false;  // held a byte that is no part of a sequence
-    std::array<int, kMaxSubParameters> subs{};
-    int sub_count = 0;  // parts after a ':'
+    int value;
+    bool damaged;   // held a byte that is no part of a sequence
+    int sub_count;  // parts after a ':'
+    std::array<int, kMaxSubParameters> subs;
 
     // As ansilove reads it: a damaged parameter or one with parts is 0.
     int number() const { return damaged || sub_count > 0 ? 0 : value; }
@@ -78,6 +79,13 @@ struct Pen {
     bool mapped() const { return foreground.mapped || background.mapped; }
 };
 
+// What a drawn cell tells of the picture, taken from the pen on each change.
+struct PenLook {
+    bool mapped = false;
+    bool blinks = false;
+    bool bright_background = false;
+};
+
 struct Cursor {
     int x = 0;
     int row = 0;
@@ -110,6 +118,7 @@ class AnsiInterpreter {
     std::size_t extended_colour(std::span<const Parameter> parameters, std::size_t at,
                                 PenColour& colour);
     void pablodraw_colour(std::span<const Parameter> parameters);
+    void take_pen();
     bool afford(std::size_t cells);
     void erase(int x_first, int x_end, int row);
     void erase_display(int mode);
@@ -122,13 +131,14 @@ class AnsiInterpreter {
     Cursor saved_;
     Pen pen_;
     std::uint8_t attribute_ = Pen{}.attribute();
+    PenLook look_;
     int columns_drawn_ = 0;
     int rows_drawn_ = 0;
     std::size_t mapped_cells_ = 0;
     bool blinking_cells_ = false;
     bool bright_backgrounds_ = false;
     std::size_t stopped_at_ = SIZE_MAX;  // where the erase budget ran out
-    std::size_t at_ = 0;
+    std::size_t escape_at_ = 0;          // where the sequence being read starts
     StringEnds string_ends_;
     StringEnds osc_ends_;
 };
@@ -137,9 +147,9 @@ void AnsiInterpreter::draw(std::uint8_t character) {
     grid_.put(cursor_.x, cursor_.row, character, attribute_);
     columns_drawn_ = std::max(columns_drawn_, cursor_.x + 1);
     rows_drawn_ = std::max(rows_drawn_, cursor_.row + 1);
-    if (pen_.mapped()) ++mapped_cells_;
-    if (pen_.blink) blinking_cells_ = true;
-    if (pen_.bright_background()) bright_backgrounds_ = true;
+    if (look_.mapped) ++mapped_cells_;
+    blinking_cells_ = blinking_cells_ || look_.blinks;
+    bright_backgrounds_ = bright_backgrounds_ || look_.bright_background;
     if (++cursor_.x >= width_) {
         cursor_.x = 0;
         cursor_.row = std::min(cursor_.row + 1, kFarthestRow);
@@ -148,14 +158,15 @@ void AnsiInterpreter::draw(std::uint8_t character) {
 
 void AnsiInterpreter::run(std::span<const std::uint8_t> bytes) {
     std::size_t at = 0;
-    while (at < bytes.size() && stopped_at_ == SIZE_MAX) {
-        at_ = at;
+    while (at < bytes.size()) {
         const std::uint8_t byte = bytes[at];
         switch (byte) {
             case kEndOfFileByte:
                 return;
             case kEscape:
+                escape_at_ = at;
                 at = escape(bytes, at + 1);
+                if (stopped_at_ != SIZE_MAX) return;
                 continue;
             case kCarriageReturn:
                 cursor_.x = 0;
@@ -214,34 +225,37 @@ std::size_t AnsiInterpreter::control_string(std::span<const std::uint8_t> bytes,
 // The control sequence after "ESC [" at `at`; returns where the bytes go on.
 std::size_t AnsiInterpreter::sequence(std::span<const std::uint8_t> bytes, std::size_t at) {
     const std::size_t start = at;
-    std::array<Parameter, kMaxParameters> parameters{};
-    std::size_t count = 0;  // the parameter being read
+    std::array<Parameter, kMaxParameters> parameters;
+    parameters[0] = Parameter{};
+    std::size_t count = 0;                  // the parameter being read
+    Parameter* parameter = &parameters[0];  // it, or none past the last kept
+    int* digits = &parameter->value;        // where its digits go: the value or a part
     bool private_sequence = false;
     bool damaged = false;
     bool any = false;
     for (; at < bytes.size(); ++at) {
+        const std::uint8_t byte = bytes[at];
+        if (byte >= '0' && byte <= '9') {
+            any = true;
+            if (digits != nullptr)
+                *digits = std::min(*digits * 10 + (byte - '0'), kLargestParameter);
+            continue;
+        }
         // A damaged sequence without its end in reach is text, less its first byte, as
         // ansilove reads it.
         if (damaged && at - start >= kDamagedSequenceReach) return start + 1;
-        const std::uint8_t byte = bytes[at];
-        Parameter* parameter = count < parameters.size() ? &parameters[count] : nullptr;
-        if (byte >= '0' && byte <= '9') {
+        if (byte == ';') {
             any = true;
-            if (parameter == nullptr) continue;
-            int& value = parameter->sub_count > 0
-                             ? parameter->subs[static_cast<std::size_t>(parameter->sub_count - 1)]
-                             : parameter->value;
-            value = std::min(value * 10 + (byte - '0'), kLargestParameter);
-        } else if (byte == ';') {
-            any = true;
-            ++count;
+            parameter = ++count < parameters.size() ? &parameters[count] : nullptr;
+            if (parameter != nullptr) *parameter = Parameter{};
+            digits = parameter != nullptr ? &parameter->value : nullptr;
         } else if (byte == ':') {
             any = true;
-            if (parameter != nullptr) {
-                if (parameter->sub_count < kMaxSubParameters)
-                    ++parameter->sub_count;
-                else
-                    parameter->damaged = true;
+            if (parameter != nullptr && parameter->sub_count < kMaxSubParameters) {
+                digits = &parameter->subs[static_cast<std::size_t>(parameter->sub_count++)];
+            } else if (parameter != nullptr) {
+                parameter->damaged = true;
+                digits = nullptr;
             }
         } else if ((byte >= 0x3C && byte <= 0x3F) || (byte >= 0x20 && byte <= 0x2F)) {
             private_sequence = true;  // "<=>?" or intermediate bytes: not an ANSI.SYS sequence
@@ -319,9 +333,14 @@ void AnsiInterpreter::control(std::uint8_t final_byte, std::span<const Parameter
     }
 }
 
+void AnsiInterpreter::take_pen() {
+    attribute_ = pen_.attribute();
+    look_ = {pen_.mapped(), pen_.blink, pen_.bright_background()};
+}
+
 bool AnsiInterpreter::afford(std::size_t cells) {
     if (cells > erase_budget_) {
-        stopped_at_ = at_;
+        stopped_at_ = escape_at_;
         return false;
     }
     erase_budget_ -= cells;
@@ -399,7 +418,7 @@ void AnsiInterpreter::select_graphics(std::span<const Parameter> parameters) {
             i = extended_colour(parameters, i, value == 38 ? pen_.foreground : pen_.background);
         }
     }
-    attribute_ = pen_.attribute();
+    take_pen();
 }
 
 // The extended colour at parameter `at` (38 or 48): "5;n" or "2;r;g;b" after it, or the same
@@ -458,7 +477,7 @@ void AnsiInterpreter::pablodraw_colour(std::span<const Parameter> parameters) {
     const int target = parameters[0].number();
     if (target == 0) pen_.background = colour;
     if (target == 1) pen_.foreground = colour;
-    attribute_ = pen_.attribute();
+    take_pen();
 }
 
 std::vector<std::string> AnsiInterpreter::warnings() const {
