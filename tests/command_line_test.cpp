@@ -110,7 +110,7 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("Usage:", 0), 0u);
     const auto version = run({"-V"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "glyphora 1.1 (build test)\n");
+    EXPECT_EQ(version.out, "glyphora " GLYPHORA_VERSION " (build test)\n");
 }
 
 TEST_F(CommandLineTest, EveryFormatIsWrittenWithTheSaveDialogsBytes) {
@@ -394,6 +394,15 @@ TEST_F(CommandLineTest, TheEditorsFileIsReadOrItsFailureReported) {
         const auto refused = picture_for_editor(wrong, err);
         ASSERT_TRUE(std::holds_alternative<int>(refused)) << wrong.size();
         EXPECT_EQ(std::get<int>(refused), kExitBadUsage) << err.str();
+    }
+    // NFO and DIZ files with escape sequences are ANSI art.
+    for (const std::string name : {"FILE_ID.DIZ", "release.nfo"}) {
+        testing::write_bytes(path(name), "\x1b[1;34mx");
+        const std::string scene_path = path(name);
+        const std::string_view scene_file[] = {scene_path};
+        const auto scene_text = picture_for_editor(scene_file, std::cerr);
+        ASSERT_TRUE(std::holds_alternative<PictureBytes>(scene_text)) << name;
+        EXPECT_EQ(std::get<PictureBytes>(scene_text)[1], 0x09);
     }
     struct Case {
         std::string file;

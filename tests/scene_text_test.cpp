@@ -51,8 +51,8 @@ TEST(SceneText, LineEndsTabsSubAndSauce) {
          1,
          "CR LF"},
         {"other control bytes are glyphs",
-         "\x1b[0m\x01",
-         {{0, 0, '\x1b'}, {4, 0, '\x01'}},
+         "\x1b]0\x01",
+         {{0, 0, '\x1b'}, {3, 0, '\x01'}},
          80,
          1,
          "none"},
@@ -77,6 +77,13 @@ TEST(SceneText, LineEndsTabsSubAndSauce) {
         EXPECT_EQ(picture.line_ends, c.line_ends) << c.name;
         EXPECT_TRUE(picture.warnings.empty()) << c.name;
     }
+}
+
+// An NFO or DIZ with colours is ANSI art.
+TEST(SceneText, EscapeSequencesMakeItAnsiArt) {
+    const auto picture = read_scene_text(bytes_of("\x1b[1;34mx\ry"));
+    EXPECT_EQ(testing::glyph_at(picture.cells(), 0, 0), 'y');
+    EXPECT_EQ(testing::attribute_at(picture.cells(), 0, 0), 0x09);
 }
 
 TEST(SceneText, SauceIceAndLetterSpacing) {

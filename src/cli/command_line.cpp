@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <vector>
 
 namespace glyphora {
 
@@ -30,6 +31,26 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kIncludeNote = "An .INC file needs --to pas or --to asm.";
 constexpr std::size_t kHelpWidth = 90;
 
+// The commands and the program's own options, as the first argument names them.
+struct Word {
+    std::string_view word;
+    Command command;
+};
+
+constexpr std::array<Word, 3> kCommands{{
+    {"convert", Command::kConvert},
+    {"show", Command::kShow},
+    {"info", Command::kInfo},
+}};
+
+constexpr std::array<Word, 5> kProgramOptions{{
+    {"-h", Command::kHelp},
+    {"--help", Command::kHelp},
+    {"-V", Command::kVersion},
+    {"--version", Command::kVersion},
+    {"--completions", Command::kCompletions},  // not in the usage: for the shell's completion
+}};
+
 enum class Takes { kNothing, kValue };
 
 struct OptionRule {
@@ -56,30 +77,23 @@ constexpr std::array<OptionRule, 15> kOptions{{
     {"--", Takes::kNothing, "csio"},
 }};
 
-char letter_of(Command command) {
-    switch (command) {
-        case Command::kConvert:
-            return 'c';
-        case Command::kShow:
-            return 's';
-        case Command::kOpen:
-            return 'o';
-        default:
-            return 'i';
-    }
+// The name messages give a command, "glyphora FILE" for the editor's file.
+std::string_view name_of(Command command) {
+    if (command == Command::kOpen) return "glyphora FILE";
+    for (const Word& word : kCommands)
+        if (word.command == command) return word.word;
+    return {};
 }
 
-std::string_view name_of(Command command) {
-    switch (command) {
-        case Command::kConvert:
-            return "convert";
-        case Command::kShow:
-            return "show";
-        case Command::kOpen:
-            return "glyphora FILE";
-        default:
-            return "info";
-    }
+// The letter of OptionRule::commands: the command's first, o(pen) for glyphora FILE.
+char letter_of(Command command) {
+    return command == Command::kOpen ? 'o' : name_of(command).front();
+}
+
+const Word* word_of(std::span<const Word> words, std::string_view text) {
+    for (const Word& word : words)
+        if (word.word == text) return &word;
+    return nullptr;
 }
 
 const OptionRule* rule_of(std::string_view name) {
@@ -187,15 +201,14 @@ std::variant<CommandLine, UsageError> parse_command_line(
     if (arguments.empty()) return CommandLine{};
     const std::string_view first = arguments[0];
     const auto rest = arguments.subspan(1);
-    if (first == "-h" || first == "--help" || first == "-V" || first == "--version") {
+    if (const Word* option = word_of(kProgramOptions, first)) {
         if (!rest.empty()) return UsageError{std::string(first) + " takes no arguments"};
         CommandLine line;
-        line.command = first == "-h" || first == "--help" ? Command::kHelp : Command::kVersion;
+        line.command = option->command;
         return line;
     }
-    if (first == "convert") return parse_command(Command::kConvert, rest);
-    if (first == "show") return parse_command(Command::kShow, rest);
-    if (first == "info") return parse_command(Command::kInfo, rest);
+    if (const Word* command = word_of(kCommands, first))
+        return parse_command(command->command, rest);
     const bool takes_from = first == "--from" || first.starts_with("--from=");
     if (first.size() > 1 && first[0] == '-' && !takes_from)
         return UsageError{"unknown option '" + std::string(first) + "'"};
@@ -260,6 +273,43 @@ std::string usage_text() {
                        format_names(true, false) + " (read), " + format_names(false, true) +
                        " (write). " + std::string(kIncludeNote),
                    kHelpWidth);
+}
+
+std::string completion_words() {
+    std::string text;
+    const auto line = [&](std::string_view key, auto&& words) {
+        text += key;
+        for (const std::string_view word : words) (text += ' ') += word;
+        text += '\n';
+    };
+    const auto words_of = [](std::span<const Word> table) {
+        std::vector<std::string_view> words;
+        for (const Word& word : table)
+            if (word.command != Command::kCompletions) words.push_back(word.word);
+        return words;
+    };
+    line("commands", words_of(kCommands));
+    line("program-options", words_of(kProgramOptions));
+    for (const Word& command : kCommands) {
+        std::vector<std::string_view> options;
+        for (const OptionRule& rule : kOptions)
+            if (rule.commands.find(letter_of(command.command)) != std::string_view::npos)
+                options.push_back(rule.name);
+        line(command.word, options);
+    }
+    std::vector<std::string_view> valued;
+    for (const OptionRule& rule : kOptions)
+        if (rule.takes == Takes::kValue) valued.push_back(rule.name);
+    line("takes-value", valued);
+    std::vector<std::string_view> read;
+    std::vector<std::string_view> written;
+    for (const FormatInfo& format : format_table()) {
+        if (format.reader) read.push_back(format.name);
+        if (format.writable) written.push_back(format.name);
+    }
+    line("--from", read);
+    line("--to", written);
+    return text;
 }
 
 }  // namespace glyphora

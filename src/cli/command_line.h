@@ -11,7 +11,7 @@
 
 namespace glyphora {
 
-enum class Command { kEditor, kOpen, kConvert, kShow, kInfo, kHelp, kVersion };
+enum class Command { kEditor, kOpen, kConvert, kShow, kInfo, kHelp, kVersion, kCompletions };
 
 // What the arguments ask for.
 struct CommandLine {
@@ -42,5 +42,11 @@ std::variant<CommandLine, UsageError> parse_command_line(
 
 // The text of --help.
 std::string usage_text();
+
+// The text of --completions, for the shell's completion: one line per list, its key and its
+// words. "commands" and "program-options" (the first argument), one line per command with
+// its options, "takes-value" (the options followed by a value), "--from" and "--to" (the
+// formats read and written).
+std::string completion_words();
 
 }  // namespace glyphora

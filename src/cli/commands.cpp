@@ -21,7 +21,7 @@ namespace glyphora {
 namespace {
 
 constexpr std::string_view kProgram = "glyphora: ";
-constexpr std::string_view kVersion = "glyphora 1.1";
+constexpr std::string_view kVersion = "glyphora " GLYPHORA_VERSION;
 
 // Usage messages repeat the arguments (names, options, values) and are quoted whole.
 int bad_usage(std::ostream& err, std::string_view message) {
@@ -277,6 +277,9 @@ int run_command_line(std::span<const std::string_view> arguments, std::ostream& 
                 return kExitSuccess;
             case Command::kVersion:
                 out << kVersion << " (build " << environment.build_version << ")\n";
+                return kExitSuccess;
+            case Command::kCompletions:
+                out << completion_words();
                 return kExitSuccess;
             case Command::kConvert:
                 return convert(line, err, environment);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -27,10 +26,10 @@ FileBytes read_input_file(const std::string& path);
 // link): the same device and inode.
 bool is_same_file(const std::string& one, const std::string& other);
 
-// Creates or replaces the file with exactly these bytes through a temporary file in its
-// directory, renamed over it once complete: a failure keeps the previous file and leaves
-// neither a partial nor a temporary one. A replaced file keeps its mode, and the new one is on
-// the disk before it takes the old one's place.
+// Creates or replaces the file with exactly these bytes through the file writer
+// (core/file_writer): a failure keeps the previous file and leaves neither a partial nor a
+// temporary one. A replaced file keeps its mode, and the new one is on the disk before it takes
+// the old one's place.
 void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace glyphora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "codecs/ansi_reader.h"
 #include "codecs/text_layout.h"
 #include "codecs/utf8_text.h"
 #include "core/cp437.h"
@@ -31,11 +32,18 @@ bool is_utf8_beyond_ascii(std::span<const std::uint8_t> file) {
     return beyond_ascii;
 }
 
+bool holds_escape_sequences(std::span<const std::uint8_t> text) {
+    constexpr std::string_view kSequenceStart = "\x1b[";
+    return std::search(text.begin(), text.end(), kSequenceStart.begin(), kSequenceStart.end()) !=
+           text.end();
+}
+
 }  // namespace
 
 DecodedPicture read_scene_text(std::span<const std::uint8_t> file, const PictureLimits& limits) {
     const SauceSplit split = split_sauce(file);
     const auto text = split.content;
+    if (holds_escape_sequences(text)) return read_ansi(file, limits);
     TextLayout layout(limits);
     LineEnds ends;
     for (std::size_t at = 0; at < text.size(); ++at) {

@@ -10,7 +10,7 @@ namespace glyphora {
 // Text as the scene writes it (.ASC, .NFO, .DIZ, code page 437 .TXT): code page 437 bytes in
 // light grey on black; CR LF, LF or CR end a line; a tab goes on to the next multiple of 8;
 // SUB ends the text. The SAUCE record is read: its width (the picture is at least as wide),
-// iCE and letter spacing.
+// iCE and letter spacing. A text with escape sequences (ESC [) is ANSI art and read as such.
 DecodedPicture read_scene_text(std::span<const std::uint8_t> file,
                                const PictureLimits& limits = {});
 
