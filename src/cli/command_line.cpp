@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <vector>
 
 namespace glyphora {
@@ -22,10 +23,15 @@ constexpr std::string_view kUsage =
     "  --from FMT, --to FMT   the input's or output's format instead of the extension's\n"
     "  --first N, --last N    picture lines to write or show (1-150 for the editor's formats)\n"
     "  --name ID              identifier of the c, pas and asm output (default: OUT's stem)\n"
-    "  --sauce                append a SAUCE record to ans and bin output, with\n"
     "  --title T, --author A, --group G\n"
-    "  --ice, --no-ice        blink as bright backgrounds, or not (png, show, --sauce)\n"
-    "  --8px, --9px           letter spacing of png output\n"
+    "                         credits of the SAUCE record (else the input's) and of html\n"
+    "  --sauce, --no-sauce    a SAUCE record on ans, bin and asc output even where the\n"
+    "                         input had none, or none at all\n"
+    "  --as-saved             ans output as the editor saves it, 12 bytes a colour change\n"
+    "  --fragment             html output: only the style and the <pre>\n"
+    "  --ice, --no-ice        blink as bright backgrounds, or not (png, show, html, SAUCE)\n"
+    "  --8px, --9px           letter spacing of png output and the SAUCE record\n"
+    "  --size PX              png output scaled down to fit PX x PX pixels (a thumbnail)\n"
     "  --json                 info as one JSON object a file, a line each\n"
     "\n";
 constexpr std::string_view kIncludeNote = "An .INC file needs --to pas or --to asm.";
@@ -53,27 +59,25 @@ constexpr std::array<Word, 5> kProgramOptions{{
 
 enum class Takes { kNothing, kValue };
 
+// The largest --size, far beyond any thumbnail.
+constexpr int kLargestSize = 16384;
+
 struct OptionRule {
     std::string_view name;
     Takes takes;
     std::string_view commands;  // the commands that accept it: c(onvert) s(how) i(nfo) o(pen)
 };
 
-constexpr std::array<OptionRule, 15> kOptions{{
-    {"--from", Takes::kValue, "csio"},
-    {"--to", Takes::kValue, "c"},
-    {"--first", Takes::kValue, "cs"},
-    {"--last", Takes::kValue, "cs"},
-    {"--name", Takes::kValue, "c"},
-    {"--sauce", Takes::kNothing, "c"},
-    {"--title", Takes::kValue, "c"},
-    {"--author", Takes::kValue, "c"},
-    {"--group", Takes::kValue, "c"},
-    {"--ice", Takes::kNothing, "cs"},
-    {"--no-ice", Takes::kNothing, "cs"},
-    {"--8px", Takes::kNothing, "c"},
-    {"--9px", Takes::kNothing, "c"},
-    {"--json", Takes::kNothing, "i"},
+constexpr std::array<OptionRule, 19> kOptions{{
+    {"--from", Takes::kValue, "csio"},    {"--to", Takes::kValue, "c"},
+    {"--first", Takes::kValue, "cs"},     {"--last", Takes::kValue, "cs"},
+    {"--name", Takes::kValue, "c"},       {"--sauce", Takes::kNothing, "c"},
+    {"--no-sauce", Takes::kNothing, "c"}, {"--as-saved", Takes::kNothing, "c"},
+    {"--fragment", Takes::kNothing, "c"}, {"--title", Takes::kValue, "c"},
+    {"--author", Takes::kValue, "c"},     {"--group", Takes::kValue, "c"},
+    {"--ice", Takes::kNothing, "cs"},     {"--no-ice", Takes::kNothing, "cs"},
+    {"--8px", Takes::kNothing, "c"},      {"--9px", Takes::kNothing, "c"},
+    {"--size", Takes::kValue, "c"},       {"--json", Takes::kNothing, "i"},
     {"--", Takes::kNothing, "csio"},
 }};
 
@@ -102,11 +106,11 @@ const OptionRule* rule_of(std::string_view name) {
     return nullptr;
 }
 
-std::optional<int> picture_line(std::string_view text) {
+std::optional<int> number_within(std::string_view text, int largest) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    if (value < 1) return std::nullopt;
+    if (value < 1 || value > largest) return std::nullopt;
     return value;
 }
 
@@ -122,7 +126,7 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
             return "the " + std::string(value) + " format cannot be written";
         (option == "--from" ? line.from : line.to) = format;
     } else if (option == "--first" || option == "--last") {
-        const auto number = picture_line(value);
+        const auto number = number_within(value, std::numeric_limits<int>::max());
         if (!number)
             return std::string(option) + " wants a picture line from 1 on, not '" +
                    std::string(value) + "'";
@@ -132,16 +136,28 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
         line.name = std::string(value);
     } else if (option == "--sauce") {
         line.sauce = true;
+    } else if (option == "--no-sauce") {
+        line.no_sauce = true;
+    } else if (option == "--as-saved") {
+        line.as_saved = true;
+    } else if (option == "--fragment") {
+        line.fragment = true;
     } else if (option == "--title") {
-        line.title = value;
+        line.title = std::string(value);
     } else if (option == "--author") {
-        line.author = value;
+        line.author = std::string(value);
     } else if (option == "--group") {
-        line.group = value;
+        line.group = std::string(value);
     } else if (option == "--ice" || option == "--no-ice") {
         line.ice = option == "--ice";
     } else if (option == "--8px" || option == "--9px") {
         line.letter_spacing = option == "--8px" ? 8 : 9;
+    } else if (option == "--size") {
+        const auto pixels = number_within(value, kLargestSize);
+        if (!pixels)
+            return "--size wants pixels 1-" + std::to_string(kLargestSize) + ", not '" +
+                   std::string(value) + "'";
+        line.size = pixels;
     } else if (option == "--json") {
         line.json = true;
     }
@@ -185,6 +201,7 @@ std::variant<CommandLine, UsageError> parse_command(Command command,
         }
         if (auto message = apply(line, option, value)) return UsageError{*message};
     }
+    if (line.sauce && line.no_sauce) return UsageError{"--sauce and --no-sauce contradict"};
     if (line.first && line.last && *line.last < *line.first)
         return UsageError{"--last is before --first"};
     if (command == Command::kConvert && line.files.size() != 2)

@@ -16,7 +16,7 @@ namespace glyphora {
 
 namespace {
 
-constexpr std::array<FormatInfo, 13> kFormats{{
+constexpr std::array<FormatInfo, 14> kFormats{{
     {PictureFormat::kAnsi, "ans", "ans", read_ansi, encode_ansi, true, Holds::kAnySize,
      "ANSI art (SAUCE and iCE read)"},
     {PictureFormat::kBinaryText, "bin", "bin", read_binary_text, nullptr, true, Holds::kAnySize,
@@ -39,9 +39,11 @@ constexpr std::array<FormatInfo, 13> kFormats{{
     {PictureFormat::kCnv, "cnv", "cnv", nullptr, encode_cnv, true, Holds::kEditorPage,
      "X-Trakker picture, 28 lines"},
     {PictureFormat::kPng, "png", "png", nullptr, nullptr, true, Holds::kAnySize,
-     "PNG image rendered by libansilove"},
+     "PNG image in the font and colours of libansilove"},
     {PictureFormat::kTerminal, "utf8", "utf8", nullptr, nullptr, true, Holds::kAnySize,
      "ANSI for UTF-8 terminals, as show prints it"},
+    {PictureFormat::kHtml, "html", "html htm", nullptr, nullptr, true, Holds::kAnySize,
+     "HTML page, the picture in one <pre>"},
 }};
 
 constexpr bool in_enum_order() {
