@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
             std::ios::sync_with_stdio(false);
             return glyphora::run_command_line(
                 arguments, std::cout, std::cerr,
-                {std::getenv("COLORTERM"), today(), GLYPHORA_BUILD_VERSION, terminal_columns()});
+                {std::getenv("COLORTERM"), today(), GLYPHORA_BUILD_VERSION, terminal_columns(),
+                 isatty(STDERR_FILENO) == 1});
         }
         const auto directory = working_directory();
         if (!directory) return 1;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -72,6 +73,19 @@ class TemporaryFile {
         committed_ = true;
     }
 
+    // Takes the target's name only where there is none.
+    void commit_new() {
+        if (::close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) fail(name_, errno);
+        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            committed_ = true;
+            return;
+        }
+        // File systems without the flag: a hard link fails just as well on a taken name.
+        if (errno != EINVAL && errno != ENOSYS) fail(name_, errno);
+        if (::link(path_.c_str(), target_.c_str()) != 0) fail(name_, errno);
+    }
+
   private:
     std::string name_;
     std::filesystem::path target_;
@@ -113,8 +127,15 @@ bool is_same_file(const std::string& one, const std::string& other) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes,
+                       Replacing replacing) {
     struct stat status {};
+    if (replacing == Replacing::kRefused) {
+        TemporaryFile temporary(path, path);
+        temporary.write(bytes);
+        temporary.commit_new();
+        return;
+    }
     const bool exists = ::stat(path.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode)) fail(path, EISDIR);
     if (exists && !S_ISREG(status.st_mode)) throw FileError(path, "Not a regular file");
