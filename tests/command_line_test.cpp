@@ -244,7 +244,9 @@ TEST_F(CommandLineTest, SauceIsAppendedOnlyWhenAsked) {
     // The input's iCE flag goes on unless --no-ice says otherwise.
     ASSERT_EQ(run({"convert", path("s.ans"), path("again.ans"), "--sauce"}).status, 0);
     EXPECT_TRUE(split_sauce(file_bytes(path("again.ans"))).sauce->ice());
-    ASSERT_EQ(run({"convert", path("s.ans"), path("again.ans"), "--sauce", "--no-ice"}).status, 0);
+    ASSERT_EQ(
+        run({"convert", path("s.ans"), path("again.ans"), "--sauce", "--no-ice", "--force"}).status,
+        0);
     EXPECT_FALSE(split_sauce(file_bytes(path("again.ans"))).sauce->ice());
 }
 

@@ -180,9 +180,10 @@ bool may_hold_a_picture(const std::string& output, PictureFormat format) {
     return info_of(format).reader != nullptr || (named && info_of(*named).reader != nullptr);
 }
 
+// A directory of that name is not taken: writing fails on it with its own message.
 bool name_taken(const std::string& path) {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
+    return ::lstat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 void write_output(const std::string& output, const FileBytes& bytes, Replacing replacing,

@@ -131,6 +131,7 @@ void write_output_file(const std::string& path, std::span<const std::uint8_t> by
                        Replacing replacing) {
     struct stat status {};
     if (replacing == Replacing::kRefused) {
+        if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) fail(path, EISDIR);
         TemporaryFile temporary(path, path);
         temporary.write(bytes);
         temporary.commit_new();
