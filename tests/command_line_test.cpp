@@ -93,6 +93,12 @@ TEST_F(CommandLineTest, BadUsageExitsTwoWithAHint) {
         {{"info", "a.foo"}, "a.foo: unknown format; name one with --from"},
         {{"--help", "x"}, "--help takes no arguments"},
         {{"a.ans", "b.ans"}, "unknown command 'a.ans'"},
+        {{"convert", "--out-dir", "out", "a.ans"}, "--out-dir needs --to"},
+        {{"convert", "--to", "png", "--out-dir", "out"}, "convert --out-dir wants at least one"},
+        {{"convert", "--to", "png", "--out-dir=", "a.ans"}, "--out-dir wants a directory"},
+        {{"convert", "a.ans", "b.ans", "c.ans"}, "convert wants an input and an output file"},
+        {{"info", "-", "a.ans", "-"}, "standard input (-) can be read only once"},
+        {{"show", "--force", "a.ans"}, "option '--force' is not for show"},
     };
     for (const Case& c : cases) {
         const auto outcome = run(c.arguments);
