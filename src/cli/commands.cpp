@@ -211,7 +211,7 @@ void convert_file(const CommandLine& line, const std::string& input, const std::
                                              : "Exists; --force replaces it, and --out-dir DIR "
                                                "converts many files");
     }
-    const DecodedPicture picture = read_picture_file(input, line.from);
+    const DecodedPicture picture = read_picture_input(input, line.from).picture;
     const std::string input_shown = input_name(input);
     report_warnings(err, input_shown, picture);
     if (holds_page_only(format)) {
@@ -269,7 +269,7 @@ int show(const CommandLine& line, std::ostream& out, std::ostream& err,
     int status = kExitSuccess;
     for (const std::string& file : line.files) {
         try {
-            const DecodedPicture picture = read_picture_file(file, line.from);
+            const DecodedPicture picture = read_picture_input(file, line.from).picture;
             report_warnings(err, input_name(file), picture);
             if (picture.lines_used() == 0 && !line.first && !line.last) continue;
             const FileBytes bytes =

@@ -23,19 +23,25 @@ const FormatInfo& readable(const std::string& name, std::optional<PictureFormat>
     return info;
 }
 
-}  // namespace
-
-PictureInput read_picture_input(const std::string& path, std::optional<PictureFormat> from) {
-    if (is_standard_stream(path)) {
-        const std::string name = input_name(path);
-        if (from) readable(name, from);
-        const FileBytes bytes = read_standard_input();
-        const FormatInfo& info = readable(name, from ? from : format_told_by(bytes));
-        return {info.format, decode(info, name, bytes)};
-    }
+PictureInput read_named_file(const std::string& path, std::optional<PictureFormat> from) {
     const FormatInfo& info = readable(path, from ? from : format_of_file(path));
     const FileBytes bytes = read_input_file(path);
     return {info.format, decode(info, path, bytes)};
+}
+
+}  // namespace
+
+DecodedPicture read_picture_file(const std::string& path, std::optional<PictureFormat> from) {
+    return read_named_file(path, from).picture;
+}
+
+PictureInput read_picture_input(const std::string& path, std::optional<PictureFormat> from) {
+    if (!is_standard_stream(path)) return read_named_file(path, from);
+    const std::string name = input_name(path);
+    if (from) readable(name, from);
+    const FileBytes bytes = read_standard_input();
+    const FormatInfo& info = readable(name, from ? from : format_told_by(bytes));
+    return {info.format, decode(info, name, bytes)};
 }
 
 }  // namespace glyphora

@@ -20,14 +20,11 @@ struct PictureInput {
     DecodedPicture picture;
 };
 
-// Reads and decodes a picture file, in `from` or the format its extension names; - is
-// standard input, in `from` or the format its bytes tell. Fails with FileError (missing,
-// unreadable or broken file) or UnknownFormat.
-PictureInput read_picture_input(const std::string& path, std::optional<PictureFormat> from);
+// Reads and decodes a picture file, in `from` or the format its extension names. Fails with
+// FileError (missing, unreadable or broken file) or UnknownFormat.
+DecodedPicture read_picture_file(const std::string& path, std::optional<PictureFormat> from);
 
-inline DecodedPicture read_picture_file(const std::string& path,
-                                        std::optional<PictureFormat> from) {
-    return read_picture_input(path, from).picture;
-}
+// As read_picture_file, but - is standard input, in `from` or the format its bytes tell.
+PictureInput read_picture_input(const std::string& path, std::optional<PictureFormat> from);
 
 }  // namespace glyphora

@@ -171,6 +171,7 @@ TEST_F(ConvertMany, DashIsStandardInputAndOutput) {
          "standard input: ANSI art (SAUCE and iCE read), 7 x 2, 2 lines used\n", ""},
         {"$G convert a.ans x.ans --sauce && cat x.ans | $G info -", 0, "", ""},  // SAUCE tells
         {"cat a.ans | $G show --from ans - a.ans", 0, "", ""},
+        {"$G -", 2, "", "glyphora: -: unknown format; name one with --from\n"},  // the editor's
         {"$G show - -", 2, "", "glyphora: standard input (-) can be read only once\n"},
         {"head -c 70000000 /dev/zero | $G info --from bin -", 1, "",
          "glyphora: standard input: Too large for a picture (more than 64 MiB)\n"},
