@@ -1,5 +1,7 @@
 #include "cli/batch_convert.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -20,15 +23,36 @@ namespace {
 constexpr std::string_view kProgram = "glyphora: ";
 constexpr std::string_view kEraseLine = "\r\x1b[K";
 
-// For each input, the earlier input whose output has the same name, if any.
-std::vector<std::optional<std::size_t>> earlier_claims(std::span<const std::string> outputs) {
-    std::vector<std::optional<std::size_t>> claims(outputs.size());
+// The file a name leads to, if it exists.
+std::optional<std::pair<dev_t, ino_t>> identity_of(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return std::pair{status.st_dev, status.st_ino};
+}
+
+// Why an input is not converted although it may be readable: its output is an earlier
+// input's, or another input of the run (which may still be being read).
+std::vector<std::string> refusals(std::span<const std::string> inputs,
+                                  std::span<const std::string> outputs) {
+    std::map<std::pair<dev_t, ino_t>, std::size_t> input_at;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (const auto identity = identity_of(inputs[i])) input_at.try_emplace(*identity, i);
+    std::vector<std::string> reasons(inputs.size());
     std::map<std::string_view, std::size_t> first_of;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const auto [at, added] = first_of.try_emplace(outputs[i], i);
-        if (!added) claims[i] = at->second;
+        if (!added) {
+            reasons[i] =
+                quoted_name(outputs[i]) + " is the output of " + quoted_name(inputs[at->second]);
+            continue;
+        }
+        const auto identity = identity_of(outputs[i]);
+        const auto input = identity ? input_at.find(*identity) : input_at.end();
+        if (input != input_at.end() && identity != identity_of(inputs[i]))
+            reasons[i] = quoted_name(outputs[i]) + " is read as " +
+                         quoted_name(inputs[input->second]) + " in this run";
     }
-    return claims;
+    return reasons;
 }
 
 // The messages of finished files and the progress line below them.
@@ -88,7 +112,7 @@ int convert_many(const BatchRequest& request, std::ostream& err, const ConvertOn
     outputs.reserve(inputs.size());
     for (const std::string& input : inputs)
         outputs.push_back(batch_output_name(request.out_dir, input, request.extension));
-    const auto claims = earlier_claims(outputs);
+    const auto refused = refusals(inputs, outputs);
 
     BatchReport report(err, inputs.size(), request.show_progress);
     std::atomic<std::size_t> next = 0;
@@ -96,10 +120,9 @@ int convert_many(const BatchRequest& request, std::ostream& err, const ConvertOn
         for (std::size_t i = next++; i < inputs.size(); i = next++) {
             std::ostringstream messages;
             bool written = false;
-            if (const auto first = claims[i]) {
-                messages << kProgram << quoted_name(inputs[i])
-                         << ": Not converted: " << quoted_name(outputs[i]) << " is the output of "
-                         << quoted_name(inputs[*first]) << '\n';
+            if (!refused[i].empty()) {
+                messages << kProgram << quoted_name(inputs[i]) << ": Not converted: " << refused[i]
+                         << '\n';
             } else {
                 written = convert_one(inputs[i], outputs[i], messages);
             }

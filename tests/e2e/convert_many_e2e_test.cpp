@@ -145,6 +145,16 @@ TEST_F(ConvertMany, AFileOfAFormatItReadsIsReplacedOnlyWithForce) {
     std::filesystem::create_symlink(path("elsewhere.ans"), path("link.ans"));
     EXPECT_EQ(shell("$G convert a.ans link.ans").status, 1);
     EXPECT_FALSE(std::filesystem::exists(path("elsewhere.ans")));
+
+    // Even with --force, an output that is another input of the run is not written, whatever
+    // order the workers take them in.
+    ASSERT_EQ(shell("$G convert a.ans a.bin").status, 0);
+    const std::string before = read_text(path("a.ans"));
+    const Finished crossed = shell("$G convert --force --to ans --out-dir . a.bin a.ans");
+    EXPECT_EQ(crossed.status, 1);
+    EXPECT_TRUE(contains(crossed.err, "a.bin: Not converted: ./a.ans is read as a.ans in this run"))
+        << crossed.err;
+    EXPECT_EQ(read_text(path("a.ans")), before);
 }
 
 TEST_F(ConvertMany, DashIsStandardInputAndOutput) {
