@@ -1,5 +1,6 @@
 #include "cli/standard_streams.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,11 @@ FileBytes read_standard_input() {
         if (got < 0) {
             bytes.resize(done);
             if (errno == EINTR) continue;
+            // Standard input left non-blocking by whoever shares it: wait for it.
+            if (errno == EAGAIN) {
+                pollfd input{STDIN_FILENO, POLLIN, 0};
+                if (::poll(&input, 1, -1) >= 0 || errno == EINTR) continue;
+            }
             throw FileError(std::string(kStandardInput), std::strerror(errno));
         }
         bytes.resize(done + static_cast<std::size_t>(got));
