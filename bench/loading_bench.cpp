@@ -9,6 +9,7 @@
 
 #include "core/console.h"
 #include "core/display_memory.h"
+#include "core/dos_name.h"
 #include "core/file_system.h"
 #include "core/machine.h"
 #include "editor/editor.h"
@@ -75,7 +76,8 @@ BENCHMARK(BM_ListingOf10000LongNames)->Unit(benchmark::kMillisecond);
 void BM_OpenAliasAmong10000LongNames(benchmark::State& state) {
     const LargeDirectory directory(Names::kLong);
     const FileSystem files(directory.path());
-    const std::string chosen = files.list("*.DMP")[kDirectoryFiles / 2].short_name();
+    const DirectoryEntry middle = files.list("*.DMP")[kDirectoryFiles / 2];
+    const std::string chosen = ShortName{middle.name, middle.extension}.text();
     for (auto _ : state) benchmark::DoNotOptimize(files.open_for_reading(chosen).size());
 }
 BENCHMARK(BM_OpenAliasAmong10000LongNames)->Unit(benchmark::kMillisecond);

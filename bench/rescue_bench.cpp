@@ -77,7 +77,7 @@ BENCHMARK(history_of_ten_thousand_strokes)->Unit(benchmark::kMillisecond)->Itera
 // A changed picture handed to the rescue at the end of an action (the copy kept ready).
 void picture_changed(benchmark::State& state) {
     testing::TemporaryDirectory directory;
-    Rescue rescue(directory.path(), {});
+    Rescue rescue(RescuePlaces(directory.path(), {}));
     const PictureBytes picture = numbered_picture(1);
     for (auto _ : state) rescue.picture_changed(picture);
 }
@@ -86,7 +86,7 @@ BENCHMARK(picture_changed)->Unit(benchmark::kMicrosecond);
 // The rescue file written once more (temporary file, fsync, rename): the emergency write.
 void rescue_write(benchmark::State& state) {
     testing::TemporaryDirectory directory;
-    Rescue rescue(directory.path(), {});
+    Rescue rescue(RescuePlaces(directory.path(), {}));
     int seed = 0;
     for (auto _ : state) {
         rescue.picture_changed(numbered_picture(++seed));
@@ -100,14 +100,14 @@ BENCHMARK(rescue_write)->Unit(benchmark::kMillisecond);
 // timing).
 void autosave_on_the_editors_thread(benchmark::State& state) {
     testing::TemporaryDirectory directory;
-    Rescue rescue(directory.path(), {});
+    Rescue rescue(RescuePlaces(directory.path(), {}));
     int seed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         rescue.write();  // waits for the last flush
         rescue.picture_changed(numbered_picture(++seed));
         state.ResumeTiming();
-        rescue.autosave();
+        rescue.autosave(Rescue::Clock::now() + Rescue::kAutosaveInterval);
     }
 }
 BENCHMARK(autosave_on_the_editors_thread)->Unit(benchmark::kMillisecond)->Iterations(300);
@@ -115,7 +115,7 @@ BENCHMARK(autosave_on_the_editors_thread)->Unit(benchmark::kMillisecond)->Iterat
 // The crash handler's write of the image kept ready.
 void rescue_write_from_signal(benchmark::State& state) {
     testing::TemporaryDirectory directory;
-    Rescue rescue(directory.path(), {});
+    Rescue rescue(RescuePlaces(directory.path(), {}));
     int seed = 0;
     for (auto _ : state) {
         rescue.picture_changed(numbered_picture(++seed));

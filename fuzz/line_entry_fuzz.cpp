@@ -8,8 +8,8 @@
 
 #include "core/display_memory.h"
 #include "core/failure.h"
-#include "core/line_entry.h"
 #include "core/machine.h"
+#include "editor/line_entry.h"
 #include "fuzz_check.h"
 #include "platform/scripted/scripted_host.h"
 

@@ -26,6 +26,7 @@
 #include "core/picture.h"
 #include "core/quoted_name.h"
 #include "core/rescue_location.h"
+#include "core/rescue_recovery.h"
 #include "editor/editor.h"
 #include "platform/terminal/terminal_host.h"
 
@@ -47,17 +48,22 @@ std::filesystem::path program_directory() {
 }
 
 // Ends the run: a confirmed quit removes this run's rescue file, any other end writes it when
-// the picture is unsaved; then the terminal is restored and the rescue is reported.
-void finish(glyphora::TerminalHost& host, glyphora::Machine& machine, bool confirmed_quit) {
+// the picture is unsaved; then the terminal is restored, `failure` is said, and the rescue is
+// reported last.
+void finish(glyphora::TerminalHost& host, glyphora::Machine& machine, bool confirmed_quit,
+            const char* failure = nullptr) {
     host.set_rescue(nullptr);
-    std::optional<std::filesystem::path> rescued;
+    std::string last_line;
     if (confirmed_quit) {
         machine.rescue.remove_own_file();
     } else {
-        rescued = machine.rescue.write();
+        machine.rescue.write();
+        last_line = machine.rescue.last_line();
     }
     host.finish(machine.memory);
-    if (rescued) std::fprintf(stderr, "%s\n", glyphora::rescued_line(*rescued).c_str());
+    if (failure != nullptr)
+        std::fprintf(stderr, "glyphora: %s\n", glyphora::quoted_name(failure).c_str());
+    if (!last_line.empty()) std::fprintf(stderr, "%s\n", last_line.c_str());
 }
 
 // Beside the program as the build puts it, else in the installed data directory.
@@ -86,12 +92,23 @@ int run(const std::filesystem::path& directory,
 #endif
     const auto rescues =
         glyphora::rescue_directory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-    if (const auto line = glyphora::earlier_rescues_line(rescues))
-        std::fprintf(stderr, "%s\n", line->c_str());
+    glyphora::RescuePlaces places(
+        rescues, {directory, glyphora::temporary_directory(std::getenv("TMPDIR"))});
+    if (const auto& refusal = places.refusal())
+        std::fprintf(stderr, "glyphora: rescue files do not go to %s: %s\n",
+                     glyphora::quoted_name(rescues.native()).c_str(), refusal->c_str());
+    for (const auto& place : places.all()) {
+        for (const auto& recovered : glyphora::recover_rescue_temporaries(place))
+            std::fprintf(stderr, "%s\n", glyphora::recovered_rescue_line(recovered).c_str());
+    }
+    if (const auto* own = places.rescue_directory()) {
+        if (const auto line = glyphora::earlier_rescues_line(own->path))
+            std::fprintf(stderr, "%s\n", line->c_str());
+    }
     glyphora::FileSystem files(directory);
     files.sweep_stale_temporaries();
     glyphora::TerminalHost host;
-    glyphora::Machine machine(host, std::move(files), program_directory(), rescues);
+    glyphora::Machine machine(host, std::move(files), program_directory(), std::move(places));
     host.set_rescue(&machine.rescue);
     glyphora::Editor editor(machine);
     editor.opening_picture = opening_picture;
@@ -102,8 +119,7 @@ int run(const std::filesystem::path& directory,
         finish(host, machine, end.confirmed_quit);
         return end.exit_status;
     } catch (const std::exception& error) {
-        finish(host, machine, false);
-        std::fprintf(stderr, "glyphora: %s\n", glyphora::quoted_name(error.what()).c_str());
+        finish(host, machine, false, error.what());
         return 1;
     }
 }

@@ -4,21 +4,12 @@
 #include "codecs/ansi_export.h"
 #include "export_pictures.h"
 #include "support/colour_oracle.h"
-
-#ifdef GLYPHORA_HAVE_VTERM
-#include <vterm.h>
-
-#include <memory>
-#endif
+#include "support/emulated_terminal.h"
 
 namespace glyphora {
 namespace {
 
 #ifdef GLYPHORA_HAVE_VTERM
-
-struct VTermDeleter {
-    void operator()(VTerm* terminal) const { vterm_free(terminal); }
-};
 
 int ansi_index(int colour) {
     return testing::kAnsiIndex[colour];
@@ -34,17 +25,14 @@ TEST(AnsiExportInTerminal, ReproducesCharactersAndColours) {
     const SaveRange ranges[] = {{1, 1}, {1, 25}, {3, 30}};
     for (const SaveRange range : ranges) {
         const int rows = range.line_count();
-        std::unique_ptr<VTerm, VTermDeleter> terminal(vterm_new(rows, 80));
-        VTermScreen* screen = vterm_obtain_screen(terminal.get());
-        vterm_screen_reset(screen, 1);
-        const FileBytes file = ansi_file_bytes(store_lines(memory, range));
-        vterm_input_write(terminal.get(), reinterpret_cast<const char*>(file.data()), file.size());
+        testing::EmulatedTerminal terminal(rows, kColumns,
+                                           testing::EmulatedTerminal::Encoding::kEightBit);
+        terminal.write(ansi_file_bytes(store_lines(memory, range)));
         for (int row = 0; row < rows; ++row) {
             for (int x = 0; x < kColumns; ++x) {
                 const int line = display_line_of(range.first + row);
                 const int attribute = memory.read_attr(x, line);
-                VTermScreenCell cell{};
-                ASSERT_TRUE(vterm_screen_get_cell(screen, VTermPos{row, x}, &cell));
+                const VTermScreenCell cell = terminal.cell(row, x);
                 const std::string where = std::to_string(range.first) + "-" +
                                           std::to_string(range.last) + " row " +
                                           std::to_string(row) + " x " + std::to_string(x);

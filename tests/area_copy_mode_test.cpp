@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/key.h"
+#include "editor/edit_window.h"
 #include "support/scenario.h"
 
 namespace glyphora {
@@ -26,6 +28,26 @@ int source_attr(int x, int line) {
 std::vector<std::uint8_t> bytes_of(const Machine& machine, int first, int count) {
     const auto bytes = machine.memory.bytes();
     return {bytes.begin() + first, bytes.begin() + first + count};
+}
+
+// Marks the copy buffer's rectangle area with a byte no source cell holds.
+constexpr int kUnwritten = 0xEE;
+void mark_copy_buffer(Machine& machine) {
+    for (int offset = kCopyRectangleOffset; offset < kPictureStoreOffset; ++offset)
+        machine.memory.set_byte(offset, kUnwritten);
+}
+
+// Columns x rows of the rectangle the mode copied into the marked buffer.
+std::pair<int, int> copied_size(const Machine& machine) {
+    int columns = 0;
+    while (columns < kColumns &&
+           machine.memory.byte(kCopyRectangleOffset + 2 * columns) != kUnwritten)
+        ++columns;
+    int rows = 0;
+    while (kCopyRectangleOffset + rows * kLineBytes < kPictureStoreOffset &&
+           machine.memory.byte(kCopyRectangleOffset + rows * kLineBytes) != kUnwritten)
+        ++rows;
+    return {columns, rows};
 }
 
 int frame_cells(const Machine& machine) {
@@ -78,7 +100,7 @@ TEST_F(AreaCopyMode, ARightClickFirstEndsTheModeAndKeepsTheBuffer) {
     s.host.then([](const Machine& machine) { EXPECT_TRUE(machine.driver.pointer_visible()); })
         .click(kRight, 10, 10);
     ASSERT_TRUE(run_mode());
-    EXPECT_EQ(s.editor.sprite_flag, 0);
+    EXPECT_FALSE(s.editor.sprite_flag);
     EXPECT_EQ(bytes_of(s.machine, kCopyBufferOffset, 4000), buffer);
     EXPECT_EQ(bytes_of(s.machine, kEditWindowOffset, kEditWindowBytes), screen);
     s.machine.driver.set_position(0, 0);  // limits widened
@@ -86,14 +108,14 @@ TEST_F(AreaCopyMode, ARightClickFirstEndsTheModeAndKeepsTheBuffer) {
 }
 
 TEST_F(AreaCopyMode, AClickWithoutMovementCopiesOneCell) {
+    mark_copy_buffer(s.machine);
     s.host.click(kLeft, 5, 11)
         .then([](const Machine& machine) { EXPECT_EQ(frame_cells(machine), 0); })
         .click(kLeft, 40, 20)
         .click(kLeft, 79, 24)
         .click(kRight, 0, 8);
     ASSERT_TRUE(run_mode());
-    EXPECT_EQ(s.editor.copy_width, 0);
-    EXPECT_EQ(s.editor.copy_height, 0);
+    EXPECT_EQ(copied_size(s.machine), std::pair(1, 1));
     expect_copy(40, 20, 5, 11);
     expect_copy(79, 24, 5, 11);
     EXPECT_EQ(s.char_at(41, 20), ' ');
@@ -103,6 +125,7 @@ TEST_F(AreaCopyMode, AClickWithoutMovementCopiesOneCell) {
 
 TEST_F(AreaCopyMode, DraggingShowsTheFrameAndCopiesTheRectangle) {
     // Console column 10, row 9 to column 14, row 11.
+    mark_copy_buffer(s.machine);
     s.host.press(kLeft, 9, 8)
         .move(13, 10)
         .then([](const Machine& machine) {
@@ -125,18 +148,18 @@ TEST_F(AreaCopyMode, DraggingShowsTheFrameAndCopiesTheRectangle) {
         .click(kLeft, 30, 12)
         .key("\x1b");
     ASSERT_TRUE(run_mode());
-    EXPECT_EQ(s.editor.copy_width, 4);
-    EXPECT_EQ(s.editor.copy_height, 2);
+    EXPECT_EQ(copied_size(s.machine), std::pair(5, 3));
     EXPECT_EQ(frame_cells(s.machine), 0);
     for (int r = 0; r <= 2; ++r)
         for (int c = 0; c <= 4; ++c) expect_copy(30 + c, 12 + r, 9 + c, 8 + r);
     EXPECT_EQ(s.char_at(35, 12), ' ');
     EXPECT_EQ(s.char_at(30, 15), ' ');
-    EXPECT_EQ(s.editor.sprite_flag, 0);
+    EXPECT_FALSE(s.editor.sprite_flag);
     EXPECT_FALSE(s.machine.driver.pointer_visible());
 }
 
 TEST_F(AreaCopyMode, TheFrameFollowsThePointerAndNeedsTwoRowsAndColumns) {
+    mark_copy_buffer(s.machine);
     s.host.press(kLeft, 2, 10)
         .move(12, 14)
         .move(6, 12)
@@ -153,12 +176,12 @@ TEST_F(AreaCopyMode, TheFrameFollowsThePointerAndNeedsTwoRowsAndColumns) {
         .release()
         .click(kRight, 0, 8);
     ASSERT_TRUE(run_mode());
-    EXPECT_EQ(s.editor.copy_width, 22);
-    EXPECT_EQ(s.editor.copy_height, 14);
+    EXPECT_EQ(copied_size(s.machine), std::pair(23, 15));
 }
 
 TEST_F(AreaCopyMode, AFrameOnTheLastTwoRowsScrollsNothing) {
     for (int x = 0; x < kColumns; ++x) s.machine.memory.put_cell(x, kDividerLine, 196, 0x0F);
+    mark_copy_buffer(s.machine);
     s.host.press(kLeft, 2, 23)
         .move(6, 24)
         .then([](const Machine& machine) {
@@ -171,19 +194,17 @@ TEST_F(AreaCopyMode, AFrameOnTheLastTwoRowsScrollsNothing) {
         .release()
         .click(kRight, 0, 8);
     ASSERT_TRUE(run_mode());
-    EXPECT_EQ(s.editor.copy_width, 4);
-    EXPECT_EQ(s.editor.copy_height, 1);
+    EXPECT_EQ(copied_size(s.machine), std::pair(5, 2));
 }
 
 // Left of or above the start cell in either direction is enough for an empty copy.
 TEST(AreaCopyModeDrag, ADragEndingLeftOfOrAboveItsStartCopiesAndStampsNothing) {
     const struct {
         const char* direction;
-        int end_column, end_row, copy_width, copy_height;  // start at column 15, row 12
+        int end_column, end_row;  // start at column 15, row 12
     } drags[] = {
-        {"up-left", 10, 9, -5, -3},    {"up-right", 20, 9, 5, -3},
-        {"down-left", 10, 15, -5, 3},  {"one column left", 14, 12, -1, 0},
-        {"one row up", 15, 11, 0, -1},
+        {"up-left", 10, 9},          {"up-right", 20, 9},    {"down-left", 10, 15},
+        {"one column left", 14, 12}, {"one row up", 15, 11},
     };
     for (const auto& drag : drags) {
         SCOPED_TRACE(drag.direction);
@@ -209,9 +230,7 @@ TEST(AreaCopyModeDrag, ADragEndingLeftOfOrAboveItsStartCopiesAndStampsNothing) {
             ADD_FAILURE() << "the mode ended without the right button or Escape";
         } catch (const EndOfScript&) {
         }
-        EXPECT_EQ(s.editor.sprite_flag, 1);
-        EXPECT_EQ(s.editor.copy_width, drag.copy_width);
-        EXPECT_EQ(s.editor.copy_height, drag.copy_height);
+        EXPECT_TRUE(s.editor.sprite_flag);
         EXPECT_EQ(bytes_of(s.machine, kEditWindowOffset, kEditWindowBytes), screen);
         EXPECT_EQ(bytes_of(s.machine, kCopyBufferOffset, 4000), buffer);
     }
@@ -339,7 +358,7 @@ TEST(AreaCopyModeInTheEditor, TheXKeyCopiesAndStampsUntilTheRightButton) {
             .click(kRight, 60, 20)
             .then([](const Machine& machine) { EXPECT_TRUE(machine.driver.pointer_visible()); });
         EXPECT_EQ(s.run(), -1);
-        EXPECT_EQ(s.editor.sprite_flag, 0);
+        EXPECT_FALSE(s.editor.sprite_flag);
         EXPECT_EQ(s.screen_text(7).substr(60), ".aCTuaL MoDe:NoRMaL.");
         EXPECT_EQ(s.char_at(61, 21), 176);
         EXPECT_EQ(s.attr_at(61, 21), 15);

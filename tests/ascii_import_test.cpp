@@ -9,6 +9,7 @@
 
 #include "core/failure.h"
 #include "support/bytes_read.h"
+#include "support/failure_code.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"
 #include "support/unprivileged.h"
@@ -50,12 +51,7 @@ class AsciiImport : public ::testing::Test {
     }
 
     int failure_of(std::string_view name) {
-        try {
-            import_ascii(s.editor, name);
-        } catch (const Failure& failure) {
-            return failure.code();
-        }
-        return 0;
+        return glyphora::testing::failure_of([&] { import_ascii(s.editor, name); });
     }
 
     testing::Scenario s;

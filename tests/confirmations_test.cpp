@@ -9,6 +9,7 @@
 #include "core/key.h"
 #include "core/mouse.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/panel.h"
 #include "screen_cells.h"
 #include "support/scenario.h"
@@ -95,21 +96,36 @@ const struct {
     {"q", false},
 };
 
-TEST(ConfirmClear, AsksInABoxOverThePanel) {
-    Confirmation dialog;
-    ScreenCells expected = dialog.screen;
-    expected.box(2, 1, 46, 5);
-    expected.text(3, 2, "         1st MORTAL QUESTION : ", 0x0F);
-    expected.text(5, 2, " DO U REALLY WANNA CLEAR THE SCREEN (Y/N) ?", 0x0A);
-    bool asked = false;
-    dialog.host.then([&](const Machine& machine) {
-        asked = true;
-        EXPECT_EQ(ScreenCells::of(machine.memory).difference_from(expected), "");
-        EXPECT_EQ(machine.console.attribute(), 0x07);
-    });
-    dialog.host.key("n");
-    confirm_clear(dialog.editor);
-    EXPECT_TRUE(asked);
+TEST(Confirmations, AskInABoxOverThePanel) {
+    const struct {
+        const char* name;
+        void (*confirm)(Editor&);
+        int box_column, width, text_column;
+        const char* title;
+        const char* question;
+    } cases[] = {
+        {"clear", confirm_clear, 1, 46, 2,
+         "         1st MORTAL QUESTION : ", " DO U REALLY WANNA CLEAR THE SCREEN (Y/N) ?"},
+        {"quit", confirm_quit, 28, 37, 30,
+         "      2nd MORTAL QUESTION : ", " DO U REALLY WANNA QUIT (Y/N) ?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Confirmation dialog;
+        ScreenCells expected = dialog.screen;
+        expected.box(2, c.box_column, c.width, 5);
+        expected.text(3, c.text_column, c.title, 0x0F);
+        expected.text(5, c.text_column, c.question, 0x0A);
+        bool asked = false;
+        dialog.host.then([&](const Machine& machine) {
+            asked = true;
+            EXPECT_EQ(ScreenCells::of(machine.memory).difference_from(expected), "");
+            EXPECT_EQ(machine.console.attribute(), 0x07);
+        });
+        dialog.host.key("n");
+        c.confirm(dialog.editor);
+        EXPECT_TRUE(asked);
+    }
 }
 
 TEST(ConfirmClear, YesBlanksWindowCopyBufferAndPictureNoKeepsThem) {
@@ -128,23 +144,6 @@ TEST(ConfirmClear, YesBlanksWindowCopyBufferAndPictureNoKeepsThem) {
         EXPECT_EQ(screen.difference_from(dialog.screen, 1, kPanelLines), "");
         EXPECT_TRUE(dialog.host.exhausted());
     }
-}
-
-TEST(ConfirmQuit, AsksInABoxOverThePanel) {
-    Confirmation dialog;
-    ScreenCells expected = dialog.screen;
-    expected.box(2, 28, 37, 5);
-    expected.text(3, 30, "      2nd MORTAL QUESTION : ", 0x0F);
-    expected.text(5, 30, " DO U REALLY WANNA QUIT (Y/N) ?", 0x0A);
-    bool asked = false;
-    dialog.host.then([&](const Machine& machine) {
-        asked = true;
-        EXPECT_EQ(ScreenCells::of(machine.memory).difference_from(expected), "");
-        EXPECT_EQ(machine.console.attribute(), 0x07);
-    });
-    dialog.host.key("n");
-    confirm_quit(dialog.editor);
-    EXPECT_TRUE(asked);
 }
 
 TEST(ConfirmQuit, NoRedrawsThePanelAndChangesNothing) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/dos_name.h"
 #include "core/failure.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"
@@ -169,7 +170,8 @@ TEST(DirectoryListing, TheOrderAndTheAliasesDoNotDependOnTheOrderOfCreation) {
             testing::write_bytes(directory.path() / *name, *name);
         std::vector<std::string> listed;
         for (const DirectoryEntry& entry : FileSystem(directory.path()).list("*.DMP"))
-            listed.push_back(entry.short_name() + "=" + entry.real_path.filename().string());
+            listed.push_back(ShortName{entry.name, entry.extension}.text() + "=" +
+                             entry.real_path.filename().string());
         return listed;
     };
     const auto forwards = listing_after_creating(names.begin(), names.end());

@@ -111,12 +111,12 @@ TEST_F(EditLoop, ShadeKeysChooseTheActiveCharacterOnly) {
 
 TEST_F(EditLoop, BlinkKeyTogglesThePalette) {
     host.keys("B").then([this](const Machine& machine) {
-        EXPECT_EQ(s.editor.blink_flag, 1);
+        EXPECT_TRUE(s.editor.blink_flag);
         for (int k = 0; k < 16; ++k) EXPECT_EQ(machine.memory.read_attr(2 * k, 2), 128 + k);
     });
     host.keys("b");
     run();
-    EXPECT_EQ(s.editor.blink_flag, 0);
+    EXPECT_FALSE(s.editor.blink_flag);
     for (int k = 0; k < 16; ++k) EXPECT_EQ(s.attr_at(2 * k + 1, 1), k);
     EXPECT_TRUE(s.machine.driver.pointer_visible());
 }
@@ -126,10 +126,11 @@ TEST(EditPass, ARightButtonPassThatReadsAKeyErasesNothing) {
     s.machine.driver.apply_report(kRight, 5, 10);
     s.machine.memory.put_cell(5, 10, 'A', 7);
     s.machine.keyboard.push("1");
-    edit_pass(s.editor);
+    bool stroke_painted = false;
+    edit_pass(s.editor, stroke_painted);
     EXPECT_EQ(s.char_at(5, 10), 'A');
     EXPECT_EQ(s.editor.active_character, 176);
-    edit_pass(s.editor);
+    edit_pass(s.editor, stroke_painted);
     EXPECT_EQ(s.char_at(5, 10), 32);
     EXPECT_EQ(s.attr_at(5, 10), 0);
 }

@@ -8,6 +8,7 @@
 
 #include "core/failure.h"
 #include "core/key.h"
+#include "editor/edit_window.h"
 #include "support/scenario.h"
 
 namespace glyphora {
@@ -72,13 +73,13 @@ TEST_F(MissingTitle, OnlyTheRightButtonAloneRestarts) {
     host.then([](const Machine& machine) { EXPECT_FALSE(editor_shown(machine)); });
     host.press(mouse_button::kRight, 10, 12);
     host.then([&](const Machine& machine) {
-        EXPECT_EQ(scenario.editor.restart_flag, 0) << "restarted before the release";
+        EXPECT_FALSE(scenario.editor.restart_flag) << "restarted before the release";
         EXPECT_FALSE(editor_shown(machine));
     });
     host.release();
 
     EXPECT_EQ(scenario.run(), -1);
-    EXPECT_EQ(scenario.editor.restart_flag, 1);
+    EXPECT_TRUE(scenario.editor.restart_flag);
     EXPECT_TRUE(editor_shown(scenario.machine));
     EXPECT_TRUE(scenario.machine.driver.pointer_visible());
     EXPECT_EQ(scenario.editor.view.line, 50);
@@ -157,7 +158,7 @@ TEST_F(MissingTitle, EveryFailureShowsThePageAndRestartsAgain) {
     EXPECT_EQ(editor.active_attribute, 15);
     EXPECT_EQ(editor.foreground_part, 15);
     EXPECT_EQ(editor.background_part, 0);
-    EXPECT_EQ(editor.blink_flag, 0);
+    EXPECT_FALSE(editor.blink_flag);
     for (int k = 0; k < 16; ++k) EXPECT_EQ(scenario.attr_at(2 * k, 1), k);
     EXPECT_EQ(scenario.attr_at(45, 5), 15);
 }

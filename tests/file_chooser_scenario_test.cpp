@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dos_name.h"
 #include "core/failure.h"
 #include "core/key.h"
 #include "files/directory_listing.h"
@@ -40,7 +41,9 @@ struct ChooserScenario {
     void move_to(const std::string& pattern, const std::string& short_name, bool letters) {
         const auto entries = s.machine.files.list(pattern);
         std::size_t index = 0;
-        while (index < entries.size() && entries[index].short_name() != short_name) ++index;
+        while (index < entries.size() &&
+               ShortName{entries[index].name, entries[index].extension}.text() != short_name)
+            ++index;
         ASSERT_LT(index, entries.size()) << short_name << " is not listed";
         for (std::size_t n = 0; n < index / 4; ++n)
             letters ? s.host.keys("P") : s.host.extended(scan_code::kDown);
@@ -124,7 +127,6 @@ TEST_F(Chooser, ListsTheMatchingEntriesOfEitherCaseAndEscapeLeavesEverything) {
         .key(std::string(1, kEscape));
     EXPECT_EQ(run_dialog(), 0);
     EXPECT_TRUE(s.host.exhausted());
-    EXPECT_EQ(s.editor.file_name, "");
     expect_editor_back();
     expect_picture_unchanged();
 }
@@ -133,13 +135,12 @@ TEST_F(Chooser, EnterLoadsTheHighlightedFileByItsListedName) {
     const struct {
         const char* host_name;
         const char* listed;
-        const char* field;
         bool letters;
     } cases[] = {
-        {"pic.dmp", "PIC.DMP", "PIC     .DMP", false},
-        {"longfilename.dmp", "LONGFI~1.DMP", "LONGFI~1.DMP", true},
-        {"Mixed.Dmp", "MIXED.DMP", "MIXED   .DMP", false},
-        {"zz.dmp", "ZZ.DMP", "ZZ      .DMP", true},
+        {"pic.dmp", "PIC.DMP", false},
+        {"longfilename.dmp", "LONGFI~1.DMP", true},
+        {"Mixed.Dmp", "MIXED.DMP", false},
+        {"zz.dmp", "ZZ.DMP", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host_name);
@@ -153,7 +154,6 @@ TEST_F(Chooser, EnterLoadsTheHighlightedFileByItsListedName) {
         t.move_to("*.DMP", c.listed, c.letters);
         t.s.host.key(std::string(1, kEnter));
         EXPECT_EQ(t.run_dialog(), 0);
-        EXPECT_EQ(t.s.editor.file_name, c.field);
         const int expected_seed = 10 + static_cast<int>(&c - cases);
         EXPECT_EQ(t.memory(70 * 160, 4000), patterned_cells(4000, expected_seed));
         EXPECT_EQ(t.memory(kEditWindowOffset, kEditWindowBytes),
@@ -170,7 +170,6 @@ TEST_F(Chooser, AChosenDirectoryFailsInTheLoaderAndThePictureSurvives) {
     move_to("*.DMP", "SUB.DMP", false);
     s.host.key(std::string(1, kEnter));
     EXPECT_EQ(run_dialog(), failure_code::kPathFileAccessError);
-    EXPECT_EQ(s.editor.file_name, "SUB     .DMP");
     expect_picture_unchanged();
 }
 
@@ -189,7 +188,6 @@ TEST_F(Chooser, EnterOnAnEmptyFieldEndsAsEscapeDoes) {
         .key(std::string(1, kEnter));
     EXPECT_EQ(run_dialog(), 0);
     EXPECT_TRUE(s.host.exhausted());
-    EXPECT_EQ(s.editor.file_name, "");
     expect_editor_back();
     expect_picture_unchanged();
 }
@@ -214,7 +212,6 @@ TEST_F(Chooser, TheFreeSpaceRowIsNoFileToImport) {
         expect_picture_unchanged();
     } else {
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(s.editor.file_name, "F       .ASC");
         EXPECT_EQ(s.char_at(0, 50), 'F');
     }
 }
@@ -239,7 +236,6 @@ TEST_F(Chooser, AfterALongListingScrolledTheHighlightStartsOnTheEntryOfRowFour) 
         .keys("HM")
         .key(std::string(1, kEnter));
     EXPECT_EQ(run_dialog(), 0);
-    EXPECT_EQ(s.editor.file_name, "F030    .DMP");
     EXPECT_EQ(memory(50 * 160, 4000), patterned_cells(4000, 30));
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,13 +14,18 @@
 #include <functional>
 #include <iterator>
 
+#include "core/descriptor.h"
+#include "core/dos_name.h"
 #include "core/failure.h"
 #include "core/failure_from_errno.h"
+#include "support/failure_code.h"
 #include "support/scenario.h"
 #include "support/unprivileged.h"
 
 namespace glyphora {
 namespace {
+
+using glyphora::testing::failure_of;
 
 namespace fs = std::filesystem;
 using testing::TemporaryDirectory;
@@ -35,15 +41,6 @@ std::string read_text(const fs::path& path) {
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-int failure_of(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Failure& failure) {
-        return failure.code();
-    }
-    return 0;
 }
 
 std::string contents(InputFile file) {
@@ -64,7 +61,8 @@ std::vector<std::string> host_names(const fs::path& directory) {
 std::vector<std::string> listed(const FileSystem& files, std::string_view pattern) {
     std::vector<std::string> names;
     for (const auto& entry : files.list(pattern)) {
-        names.push_back(entry.short_name() + (entry.is_directory ? "/" : ""));
+        names.push_back(ShortName{entry.name, entry.extension}.text() +
+                        (entry.is_directory ? "/" : ""));
     }
     return names;
 }
@@ -277,20 +275,28 @@ TEST_F(FileSystemTest, TheSweepRemovesOnlyStaleTemporaryFilesOfThisProgram) {
     const struct {
         std::string name;
         bool old;
+        bool locked;  // its writer's lock is held (another namespace, a reused number)
         bool removed;
     } cases[] = {
-        {".glyphora-" + ended + "-12345.tmp", true, true},
-        {".glyphora-" + running + "-12345.tmp", true, false},  // its save still runs
-        {".glyphora-" + ended + "-777.tmp", false, false},     // written after the start
-        {".glyphora-4242424242.tmp", true, true},              // an older version's name
-        {".glyphora-notes.tmp", true, false},
-        {"glyphora-" + ended + "-1.tmp", true, false},
-        {".glyphora-" + ended + "-1.tmpx", true, false},
+        {".glyphora-" + ended + "-12345.tmp", true, false, true},
+        {".glyphora-" + running + "-12345.tmp", true, false, false},  // its save still runs
+        {".glyphora-" + ended + "-777.tmp", false, false, false},     // written after the start
+        {".glyphora-" + ended + "-778.tmp", true, true, false},
+        // No process number: whose it is cannot be told (the command line used such names).
+        {".glyphora-4242424242.tmp", true, false, false},
+        {".glyphora-notes.tmp", true, false, false},
+        {"glyphora-" + ended + "-1.tmp", true, false, false},
+        {".glyphora-" + ended + "-1.tmpx", true, false, false},
     };
     const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::vector<Descriptor> locks;
     for (const auto& c : cases) {
         write_text(at(c.name), "partial");
         if (c.old) fs::last_write_time(at(c.name), long_ago);
+        if (c.locked) {
+            locks.emplace_back(::open(at(c.name).c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(::flock(locks.back().get(), LOCK_EX), 0);
+        }
     }
     fs::create_directory(at(".glyphora-" + ended + "-9.tmp"));  // not a file
     fs::last_write_time(at(".glyphora-" + ended + "-9.tmp"), long_ago);

@@ -1,4 +1,4 @@
-#include "core/line_entry.h"
+#include "editor/line_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ TEST(NumberEntry, RefusesAndAsksAgainBelow) {
     const struct {
         const char* typed;
         bool overflow;
-    } cases[] = {{"abc", false}, {"1 2", false},  {"1,2", false},
-                 {"-", false},   {"40000", true}, {"-32769", true}};
+    } cases[] = {{"abc", false},  {"1 2", false},   {"1,2", false},  {"-", false},
+                 {"40000", true}, {"-32769", true}, {"32768", true}, {"32767.5", true}};
     for (const auto& c : cases) {
         Scenario s;
         s.host.keys(c.typed).keys("\r").keys("5\r");
@@ -106,6 +106,15 @@ TEST(NumberEntry, AVeryLongLineIsRefusedWithoutHarm) {
     s.host.keys(std::string(2000, '9')).keys("\r").keys("1\r");
     s.machine.console.set_cursor(1, 1);
     EXPECT_EQ(number_entry(s.machine, ""), 1);
+}
+
+// Keys past the 255th character are dropped; Backspace makes room again.
+TEST(TextEntry, TakesAtMost255Characters) {
+    Scenario s;
+    s.host.keys(std::string(255, 'A')).keys("BC").key(std::string(1, kBackspace)).keys("D\r");
+    s.machine.console.set_cursor(1, 1);
+    EXPECT_EQ(text_entry(s.machine, ""), std::string(254, 'A') + "D");
+    EXPECT_EQ(s.screen_text(4), std::string(14, 'A') + "D");
 }
 
 TEST(TextEntry, TrimsQuotesAndRefusesASecondItem) {

@@ -10,6 +10,7 @@
 #include "core/failure.h"
 #include "core/key.h"
 #include "core/screen_image.h"
+#include "editor/edit_window.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"
 
@@ -111,8 +112,7 @@ TEST(LoadDialog, FromTheEditLoopABannerComesBackWholeAndAFailureKeepsIt) {
         .click(mouse_button::kRight, 10, 12)
         .then(picture_is_loaded);
     EXPECT_EQ(s.run(), -1);
-    EXPECT_EQ(s.editor.file_name, "PIC     .BAN");
-    EXPECT_EQ(s.editor.restart_flag, 1);
+    EXPECT_TRUE(s.editor.restart_flag);
     EXPECT_EQ(s.editor.view.line, 50);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/key.h"
+#include "editor/edit_window.h"
 #include "files/load_dialog.h"
 #include "files/save_dialog.h"
 #include "support/picture_files.h"
@@ -63,7 +64,6 @@ TEST_F(RoundTrip, ABannerComesBackIdenticalInAllItsBytes) {
     s.editor.view.line = 64;
     load("b");
     EXPECT_EQ(store(), picture);
-    EXPECT_EQ(s.editor.file_name, "ROUND   .BAN");
     EXPECT_EQ(s.editor.view.line, 64);
 }
 

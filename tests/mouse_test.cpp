@@ -9,18 +9,6 @@ namespace {
 
 using testing::Scenario;
 
-TEST(MouseResetDetect, ReportsTheButtonCountOnRowTwentyFour) {
-    Scenario s;
-    s.machine.driver = MouseDriver(true, 2);
-    s.machine.console.set_colours(14, 1);
-    s.machine.driver.show();
-    mouse_reset_detect(s.machine);
-    EXPECT_EQ(s.screen_text(24), " 2 -BUTTONED MOUSE FOUND :-)");
-    EXPECT_EQ(s.attr_at(0, 23), 7);
-    EXPECT_EQ(s.attr_at(27, 23), 7);
-    EXPECT_FALSE(s.machine.driver.pointer_visible()) << "the reset hides the pointer";
-}
-
 TEST(MouseOperations, CellsAreEightPixelsAndTheDriverKeepsThePointerInside) {
     const struct {
         int column, row, expected_column, expected_row;

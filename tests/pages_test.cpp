@@ -8,6 +8,7 @@
 #include "core/key.h"
 #include "core/mouse.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/panel.h"
 #include "screen_cells.h"
 #include "support/scenario.h"

@@ -8,6 +8,7 @@
 #include "core/failure.h"
 #include "core/key.h"
 #include "core/mouse.h"
+#include "editor/edit_window.h"
 #include "editor/panel.h"
 #include "support/scenario.h"
 
@@ -71,7 +72,7 @@ void expect_shades(const PanelLoop& loop, int attribute) {
 
 TEST(PanelLoop, ColourPicksSetTheActiveAttributeAndRedrawTheShades) {
     const struct {
-        int blink_flag;
+        bool blink_flag;
         int buttons;
         int column, row;
         int foreground, background, attribute;
@@ -148,7 +149,7 @@ TEST(PanelLoop, DividerSeparatorsAndBothButtonsDoNothing) {
         EXPECT_TRUE(loop.host.exhausted());
         EXPECT_EQ(loop.editor.active_character, kStartCharacter);
         EXPECT_EQ(loop.editor.active_attribute, kStartAttribute);
-        EXPECT_EQ(loop.editor.blink_flag, 0);
+        EXPECT_FALSE(loop.editor.blink_flag);
         EXPECT_EQ(loop.panel(), before);
     }
 }
@@ -187,7 +188,7 @@ TEST(PanelLoop, MenuEntriesRunTheirCommands) {
         SCOPED_TRACE(::testing::Message() << "column " << column);
         PanelLoop loop;
         EXPECT_TRUE(loop.click_and_leave(kLeft, column, 0));
-        EXPECT_EQ(loop.editor.blink_flag, 1);
+        EXPECT_TRUE(loop.editor.blink_flag);
         EXPECT_EQ(loop.scenario.attr_at(6, 1), 128 + 3);
     }
 }
@@ -322,7 +323,7 @@ TEST(PanelLoop, DownFromTheDividerLeavesAfterOneMorePassThatStillReadsAKey) {
     loop.machine.keyboard.push("q");
     EXPECT_TRUE(loop.run());
     EXPECT_EQ(loop.machine.driver.pointer_row(), 8);
-    EXPECT_EQ(loop.editor.blink_flag, 1);    // "b" handled in the last pass
+    EXPECT_TRUE(loop.editor.blink_flag);     // "b" handled in the last pass
     EXPECT_EQ(poll_key(loop.machine), "q");  // the next key is left to the edit loop
 }
 
@@ -363,7 +364,7 @@ TEST(PanelLoop, LetterKeysRunTheirCommands) {
         loop.host.key(letter);
         loop.leave();
         EXPECT_TRUE(loop.run());
-        EXPECT_EQ(loop.editor.blink_flag, 1);
+        EXPECT_TRUE(loop.editor.blink_flag);
     }
     for (const char* letter : {"c", "C"}) {  // a confirmed clear keeps the loop going
         PanelLoop loop;
@@ -387,7 +388,7 @@ TEST(PanelLoop, LetterKeysRunTheirCommands) {
         loop.host.key(letter).key("b").click(kLeft, 40, 4);
         loop.leave();
         EXPECT_TRUE(loop.run());
-        EXPECT_EQ(loop.editor.blink_flag, 1);
+        EXPECT_TRUE(loop.editor.blink_flag);
         EXPECT_TRUE(loop.machine.driver.pointer_visible());
     }
 }

@@ -39,7 +39,7 @@ TEST_F(PanelInTheProgram, UpFromTheDividerEntersThePanelWhoseKeysThenWork) {
     host.move(10, 7).extended(scan_code::kUp).extended(scan_code::kPageUp).key("b");
     EXPECT_EQ(s.run(), -1);
     EXPECT_EQ(s.editor.view.line, 51);  // the panel's PgUp moves the view down the picture
-    EXPECT_EQ(s.editor.blink_flag, 1);
+    EXPECT_TRUE(s.editor.blink_flag);
 }
 
 TEST_F(PanelInTheProgram, QuitConfirmedInThePanelEndsWithStatusZero) {

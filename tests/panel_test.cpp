@@ -21,7 +21,7 @@ struct Cell {
 // The panel as its layout describes it, cell by cell, for one editor state.
 class ExpectedPanel {
   public:
-    ExpectedPanel(int blink_flag, int active_attribute, int sprite_flag) {
+    ExpectedPanel(bool blink_flag, int active_attribute, bool sprite_flag) {
         const std::string bar = cp437(
             " CLEAR│ TEXT │ LOAD │ SAVE │ QUIT  │HOTKEY--LIST│SET-BLINKFLAG                  ");
         text(0, 0, bar, 0x78);
@@ -67,7 +67,9 @@ class ExpectedPanel {
 
 TEST(Panel, DrawsEveryCellOfTheLayout) {
     const struct {
-        int blink_flag, active_attribute, sprite_flag;
+        bool blink_flag;
+        int active_attribute;
+        bool sprite_flag;
     } states[] = {{0, 15, 0}, {1, 0x9C, 1}, {0, 0x70, 1}};
     for (const auto& state : states) {
         SCOPED_TRACE(::testing::Message()
@@ -133,7 +135,7 @@ TEST(Panel, ToggleBlinkRedrawsOnlyAfterTheButtonIsReleased) {
     draw_panel(editor);
     scenario.machine.driver.apply_report(1, 5, 2);
     scenario.host.then([&](const Machine& machine) {
-        EXPECT_EQ(editor.blink_flag, 1);
+        EXPECT_TRUE(editor.blink_flag);
         EXPECT_EQ(machine.memory.read_attr(2, 1), 1) << "redrawn while the button is held";
     });
     scenario.host.release();
@@ -144,7 +146,7 @@ TEST(Panel, ToggleBlinkRedrawsOnlyAfterTheButtonIsReleased) {
     for (int x = 45; x <= 56; ++x) EXPECT_EQ(scenario.attr_at(x, 6), 0x1C) << x;
 
     toggle_blink(editor);  // no button held: at once
-    EXPECT_EQ(editor.blink_flag, 0);
+    EXPECT_FALSE(editor.blink_flag);
     for (int k = 0; k < 16; ++k) EXPECT_EQ(scenario.attr_at(2 * k, 1), k);
 }
 

@@ -9,43 +9,17 @@
 #include "core/cp437.h"
 #include "export_pictures.h"
 #include "support/colour_oracle.h"
-
-#ifdef GLYPHORA_HAVE_VTERM
-#include <vterm.h>
-
-#include <memory>
-#endif
+#include "support/emulated_terminal.h"
 
 namespace glyphora {
 namespace {
 
 #ifdef GLYPHORA_HAVE_VTERM
 
-struct VTermDeleter {
-    void operator()(VTerm* terminal) const { vterm_free(terminal); }
-};
-
-class Emulator {
-  public:
-    explicit Emulator(int rows) : terminal_(vterm_new(rows, kColumns)) {
-        vterm_set_utf8(terminal_.get(), 1);
-        screen_ = vterm_obtain_screen(terminal_.get());
-        vterm_screen_reset(screen_, 1);
-    }
-    void write(const FileBytes& bytes) {
-        vterm_input_write(terminal_.get(), reinterpret_cast<const char*>(bytes.data()),
-                          bytes.size());
-    }
-    VTermScreenCell cell(int row, int x) const {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row, x}, &cell);
-        return cell;
-    }
-
-  private:
-    std::unique_ptr<VTerm, VTermDeleter> terminal_;
-    VTermScreen* screen_;
-};
+// A terminal as wide as the picture, reading UTF-8.
+testing::EmulatedTerminal emulator_of(int rows) {
+    return {rows, kColumns, testing::EmulatedTerminal::Encoding::kUtf8};
+}
 
 // The display colour of an indexed terminal colour, by the tests' own table.
 int display_colour(const VTermColor& colour) {
@@ -73,7 +47,7 @@ TEST(AnsiReaderAgainstVTerm, StreamsBothInterpretAlike) {
     for (const FileBytes& stream : streams) {
         const auto picture = read_ansi(stream);
         const CellGrid cells = picture.cells();
-        Emulator emulator(kScreenLines);
+        auto emulator = emulator_of(kScreenLines);
         emulator.write(stream);
         for (int row = 0; row < 20; ++row) {
             for (int x = 0; x < kColumns; ++x) {
@@ -110,7 +84,7 @@ TEST(ShowInVTerm, GlyphsAndColoursOfEveryCell) {
                           {ColourMode::kSixteen, BlinkMeaning::kBrightBackground},
                           {ColourMode::kTrueColour, BlinkMeaning::kBlink}};
     for (const Case& c : cases) {
-        Emulator emulator(kPictureLines + 1);  // the last row's CR LF needs no scroll
+        auto emulator = emulator_of(kPictureLines + 1);  // the last row's CR LF needs no scroll
         emulator.write(terminal_art_bytes(store_lines(picture, range), c.mode, c.blink));
         for (int row = 0; row < kPictureLines; ++row) {
             for (int x = 0; x < kColumns; ++x) {

@@ -1,5 +1,6 @@
 #include "core/rescue_location.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,23 +64,40 @@ TEST(RescueLocation, NamesByDateAndTimeNeverReplaceAFile) {
 
     TemporaryDirectory directory;
     std::ofstream(directory.path() / "RESCUE-20261224-181502.BAN") << "earlier";
+    const Descriptor held(::open(directory.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const std::vector<std::uint8_t> bytes = {1, 2, 3};
-    const auto written = write_rescue_file(directory.path(), {}, bytes, when);
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written->filename(), "RESCUE-20261224-181502-2.BAN");
+    const NewRescueFile written =
+        write_new_rescue_file(held.get(), bytes, rescue_stamp(when).data());
+    EXPECT_EQ(written.attempt, 2);
+    EXPECT_EQ(written.error, 0);
     std::ifstream earlier(directory.path() / "RESCUE-20261224-181502.BAN");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier");
-    EXPECT_EQ(fs::file_size(*written), 3u);
+    EXPECT_EQ(fs::file_size(directory.path() / "RESCUE-20261224-181502-2.BAN"), 3u);
 }
 
-TEST(RescueLocation, AnUnwritableDirectoryFallsBackAndNothingWritableGivesNone) {
-    TemporaryDirectory fallback;
+TEST(RescueLocation, AFailedWriteSaysWhyAndLeavesNothing) {
+    const Descriptor none(-1);
     const std::vector<std::uint8_t> bytes(24007, 7);
-    const auto written = write_rescue_file("/nonexistent/dir", fallback.path(), bytes, 0);
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written->parent_path(), fallback.path());
-    EXPECT_EQ(fs::file_size(*written), bytes.size());
-    EXPECT_FALSE(write_rescue_file("/nonexistent/a", "/nonexistent/b", bytes, 0));
+    const NewRescueFile written = write_new_rescue_file(none.get(), bytes, "RESCUE-x");
+    EXPECT_EQ(written.attempt, 0);
+    EXPECT_EQ(written.error, EBADF);
+}
+
+TEST(RescueLocation, TheStateDirectoryIsMadePrivate) {
+    TemporaryDirectory root;
+    const auto made = rescue_directory((root.path() / "a" / "b").c_str(), nullptr);
+    ASSERT_EQ(made, root.path() / "a" / "b" / "glyphora");
+    for (const auto& directory : {root.path() / "a", root.path() / "a" / "b", made}) {
+        EXPECT_EQ(fs::status(directory).permissions() & fs::perms::all, fs::perms::owner_all)
+            << directory;
+    }
+}
+
+TEST(RescueLocation, TemporaryFilesGoToAnAbsoluteTmpdirElseTmp) {
+    EXPECT_EQ(temporary_directory("/var/tmp"), "/var/tmp");
+    EXPECT_EQ(temporary_directory("relative"), "/tmp");
+    EXPECT_EQ(temporary_directory(""), "/tmp");
+    EXPECT_EQ(temporary_directory(nullptr), "/tmp");
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include "codecs/source_export.h"
 #include "core/failure.h"
 #include "core/input_event.h"
+#include "core/picture.h"
 #include "core/screen_image.h"
 #include "core/screen_image_codec.h"
+#include "editor/edit_window.h"
 #include "files/save_dialog.h"
 #include "save_dialog_fixture.h"
 #include "support/unprivileged.h"
@@ -123,6 +125,25 @@ TEST_F(SaveDialogFiles, SavingTwiceUnderOneNameReplacesTheFile) {
     EXPECT_EQ(host_names(), (std::set<std::string>{"GLYPHRA.OVL", "TWICE.ASC"}));
 }
 
+// The whole picture saved as a BANNER image leaves nothing for this run's rescue file to keep;
+// a save of some lines, or in another format, does.
+TEST_F(SaveDialogFiles, OnlyABannerSaveOfTheWholePictureRemovesThisRunsRescue) {
+    const struct {
+        const char* keys;
+        bool removed;
+    } saves[] = {{"s1\r150\rTEXT\r", false}, {"D1\rONE\r", false}, {"BALL\r", true}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.keys);
+        s.machine.rescue.picture_changed(current_picture(memory(), s.editor.view));
+        const auto rescue = s.machine.rescue.write();
+        ASSERT_TRUE(rescue);
+        s.host.keys(save.keys);
+        save_dialog(s.editor);
+        EXPECT_EQ(std::filesystem::exists(*rescue), !save.removed);
+        EXPECT_EQ(s.machine.rescue.unsaved(), !save.removed);
+    }
+}
+
 // A file error leaves the save for the error page with its code; after the restart the
 // picture is as it was, and no file, earlier or partial, was touched.
 TEST(SaveDialogFileErrors, EndOnTheErrorPageWithThePictureIntact) {
@@ -179,7 +200,7 @@ TEST(SaveDialogFileErrors, EndOnTheErrorPageWithThePictureIntact) {
         testing::run_unprivileged(directory, [&] {
             EXPECT_EQ(s.run(), -1);
             EXPECT_TRUE(s.host.exhausted());
-            EXPECT_EQ(s.editor.restart_flag, 1);
+            EXPECT_TRUE(s.editor.restart_flag);
             EXPECT_EQ(names_in(directory), names_before);
             EXPECT_TRUE(names_in(directory / "RO").empty());
             EXPECT_EQ(contents_of(directory / "PIC.ANS"), "earlier");

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "editor/edit_window.h"
 #include "editor/panel.h"
 #include "export_pictures.h"
 #include "support/scenario.h"

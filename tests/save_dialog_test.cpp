@@ -86,7 +86,6 @@ TEST_F(SaveDialog, FormatMenuAndEscape) {
     EXPECT_TRUE(snapshot() == before);
     EXPECT_FALSE(s.machine.console.cursor_visible());
     EXPECT_EQ(s.editor.view.line, 50);
-    EXPECT_EQ(s.editor.format_letter, 0);
 }
 
 struct FormatCase {
@@ -108,14 +107,12 @@ constexpr FormatCase kFormats[] = {
 };
 
 // Both cases of every hotkey reach the format's prompts; an empty name then cancels with
-// nothing written and the screen and picture as they were (the range keeps its new values).
+// nothing written and the screen and picture as they were.
 TEST_F(SaveDialog, EveryHotkeyInEitherCaseAndCancellation) {
     const auto files_before = host_names();
     for (const FormatCase& format : kFormats) {
         for (const char key : {format.letter, static_cast<char>(format.letter - 'a' + 'A')}) {
             SCOPED_TRACE(std::string(1, key));
-            s.editor.first_save_line = 9;
-            s.editor.last_save_line = 99;
             const auto before = snapshot();
             const std::string banner = format.banner;
             s.host.keys(std::string(1, key)).then([&](const Machine& m) {
@@ -142,9 +139,6 @@ TEST_F(SaveDialog, EveryHotkeyInEitherCaseAndCancellation) {
                 .key(kEnterKey);
             save_dialog(s.editor);
             EXPECT_TRUE(s.host.exhausted());
-            EXPECT_EQ(s.editor.format_letter, format.letter);
-            EXPECT_EQ(s.editor.first_save_line, format.lines_asked >= 1 ? 3 : 9);
-            EXPECT_EQ(s.editor.last_save_line, format.lines_asked == 2 ? 4 : 99);
             EXPECT_TRUE(snapshot() == before);
             EXPECT_FALSE(s.machine.console.cursor_visible());
             EXPECT_EQ(host_names(), files_before);
@@ -153,7 +147,6 @@ TEST_F(SaveDialog, EveryHotkeyInEitherCaseAndCancellation) {
 }
 
 TEST_F(SaveDialog, RangePromptScreen) {
-    s.editor.format_letter = 'a';
     s.host
         .then([&](const Machine& m) {
             EXPECT_EQ(text_at(6, 6, 59),
@@ -180,13 +173,13 @@ TEST_F(SaveDialog, RangePromptScreen) {
             EXPECT_EQ(m.console.cursor_column(), 12);
         })
         .keys("17\r");
-    ask_save_range(s.editor);
+    const SaveRange range = ask_save_range(s.editor, 'a');
     EXPECT_TRUE(s.host.exhausted());
     EXPECT_EQ(text_at(12, 6, 9), "LaST :17 ");
     EXPECT_EQ(text_at(13, 6, 11), " 17 CHoSeN ");
     EXPECT_FALSE(s.machine.console.cursor_visible());
-    EXPECT_EQ(s.editor.first_save_line, 5);
-    EXPECT_EQ(s.editor.last_save_line, 17);
+    EXPECT_EQ(range.first, 5);
+    EXPECT_EQ(range.last, 17);
 }
 
 // Out-of-range lines start the prompt again from its banner, asking the first line again.
@@ -201,9 +194,6 @@ TEST_F(SaveDialog, RefusedLinesStartThePromptAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        s.editor.format_letter = 'c';
-        s.editor.first_save_line = 7;
-        s.editor.last_save_line = 8;
         s.host.keys(c.typed)
             .then([&](const Machine& m) {
                 EXPECT_EQ(attribute_at(5, 6), 0xFF);
@@ -213,15 +203,14 @@ TEST_F(SaveDialog, RefusedLinesStartThePromptAgain) {
                 EXPECT_EQ(m.console.cursor_row(), 9);
             })
             .keys(std::to_string(c.first) + "\r" + std::to_string(c.last) + "\r");
-        ask_save_range(s.editor);
+        const SaveRange range = ask_save_range(s.editor, 'c');
         EXPECT_TRUE(s.host.exhausted());
-        EXPECT_EQ(s.editor.first_save_line, c.first);
-        EXPECT_EQ(s.editor.last_save_line, c.last);
+        EXPECT_EQ(range.first, c.first);
+        EXPECT_EQ(range.last, c.last);
     }
 }
 
 TEST_F(SaveDialog, LettersAreRefusedByTheNumberEntryItself) {
-    s.editor.format_letter = 'a';
     s.host.keys("abc\r")
         .then([&](const Machine& m) {
             EXPECT_EQ(text_at(10, 1, 27), "Korrigieren Sie die Eingabe");
@@ -237,25 +226,21 @@ TEST_F(SaveDialog, LettersAreRefusedByTheNumberEntryItself) {
             EXPECT_EQ(text_at(14, 1, 6), "LaST :");
         })
         .keys("2\r");
-    ask_save_range(s.editor);
+    const SaveRange range = ask_save_range(s.editor, 'a');
     EXPECT_TRUE(s.host.exhausted());
-    EXPECT_EQ(s.editor.first_save_line, 2);
-    EXPECT_EQ(s.editor.last_save_line, 2);
+    EXPECT_EQ(range.first, 2);
+    EXPECT_EQ(range.last, 2);
 }
 
 TEST_F(SaveDialog, OnlyTheFormatsLinesAreAsked) {
     for (const char letter : {'d', 'x', 'b'}) {
         SCOPED_TRACE(std::string(1, letter));
-        s.editor.format_letter = letter;
-        s.editor.first_save_line = 11;
-        s.editor.last_save_line = 12;
         if (letter != 'b') s.host.keys("150\r");
-        ask_save_range(s.editor);
+        const SaveRange range = ask_save_range(s.editor, letter);
         EXPECT_TRUE(s.host.exhausted());
         EXPECT_EQ(text_at(12, 6, 6), "LaST :");
-        EXPECT_EQ(s.editor.first_save_line, letter == 'b' ? 11 : 150);
-        EXPECT_EQ(s.editor.last_save_line, 12);
         if (letter != 'b') {
+            EXPECT_EQ(range.first, 150);
             EXPECT_EQ(text_at(10, 6, 12), " 150 CHoSeN ");
         }
     }

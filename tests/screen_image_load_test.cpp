@@ -7,6 +7,7 @@
 
 #include "core/failure.h"
 #include "core/screen_image.h"
+#include "support/failure_code.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"
 
@@ -45,12 +46,7 @@ class ImageLoad : public ::testing::Test {
     }
 
     int failure_of(void (*loader)(Editor&, std::string_view), const char* name) {
-        try {
-            loader(s.editor, name);
-        } catch (const Failure& failure) {
-            return failure.code();
-        }
-        return 0;
+        return glyphora::testing::failure_of([&] { loader(s.editor, name); });
     }
 
     testing::Scenario s;

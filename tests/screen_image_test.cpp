@@ -9,10 +9,13 @@
 #include "core/failure.h"
 #include "core/machine.h"
 #include "platform/scripted/scripted_host.h"
+#include "support/failure_code.h"
 #include "support/scenario.h"
 
 namespace glyphora {
 namespace {
+
+using glyphora::testing::failure_of;
 
 using testing::TemporaryDirectory;
 using Bytes = std::vector<std::uint8_t>;
@@ -38,15 +41,6 @@ Bytes image(int length_word, int data_bytes, std::uint8_t marker = 0xFD) {
                    static_cast<std::uint8_t>(length_word >> 8)};
     for (int i = 0; i < data_bytes; ++i) bytes.push_back(static_cast<std::uint8_t>(i % 251 + 1));
     return bytes;
-}
-
-int failure_of(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Failure& failure) {
-        return failure.code();
-    }
-    return 0;
 }
 
 class ScreenImage : public ::testing::Test {

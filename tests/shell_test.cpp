@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/screen_image_codec.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/panel.h"
 #include "screen_cells.h"
 #include "support/scenario.h"
@@ -251,7 +252,7 @@ TEST(ShellToDos, AShellThatCannotStartFailsAndLeavesNoParkingFile) {
 // An ended run's parked picture may be its only copy: it becomes a rescue file first.
 TEST(ShellToDos, AParkedPictureLeftByAnEndedRunIsRescuedFirst) {
     Shell shell;
-    const fs::path rescue = shell.machine.rescue.directory();  // the scenario's directory
+    const fs::path rescue = shell.scenario.directory.path();  // the scenario's rescue place
     DisplayMemory left;
     left.fill_cells(kPictureStoreOffset, 'L', 0x2A);
     std::vector<std::uint8_t> image =

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "app/adapter_detection.h"
 #include "core/key.h"
 #include "core/mouse_driver.h"
 #include "core/picture.h"
+#include "editor/edit_window.h"
 #include "support/scenario.h"
 
 namespace glyphora {
@@ -40,9 +42,9 @@ TEST(StartUp, TheTitleScreenWaitsForAKeyThenThePictureIsBlank) {
     EXPECT_EQ(editor.active_character, 219);
     EXPECT_EQ(editor.active_attribute, 15);
     EXPECT_EQ(editor.view.line, 50);
-    EXPECT_EQ(editor.blink_flag, 0);
-    EXPECT_EQ(editor.sprite_flag, 0);
-    EXPECT_EQ(editor.restart_flag, 0);
+    EXPECT_FALSE(editor.blink_flag);
+    EXPECT_FALSE(editor.sprite_flag);
+    EXPECT_FALSE(editor.restart_flag);
     EXPECT_EQ(editor.temporary_file_name, "GLYPHRA.TMP");
     EXPECT_EQ(s.machine.display_kind, DisplayKind::kColour);
     for (int offset = 1280; offset < 32000; offset += 2) {
@@ -74,6 +76,18 @@ TEST(StartUp, APictureFromTheCommandLineIsOpenedAfterTheTitleScreen) {
     EXPECT_EQ(text_at(s.machine, 10, 1, 2), "bb");
     EXPECT_EQ(s.machine.memory.read_attr(0, 8), 0x1E);
     EXPECT_FALSE(s.editor.opening_picture) << "opened once, not again on a restart";
+}
+
+TEST(MouseResetDetect, ReportsTheButtonCountOnRowTwentyFour) {
+    Scenario s;
+    s.machine.driver = MouseDriver(true, 2);
+    s.machine.console.set_colours(14, 1);
+    s.machine.driver.show();
+    mouse_reset_detect(s.machine);
+    EXPECT_EQ(s.screen_text(24), " 2 -BUTTONED MOUSE FOUND :-)");
+    EXPECT_EQ(s.attr_at(0, 23), 7);
+    EXPECT_EQ(s.attr_at(27, 23), 7);
+    EXPECT_FALSE(s.machine.driver.pointer_visible()) << "the reset hides the pointer";
 }
 
 TEST(StartUp, WithoutAMouseTheProgramEndsOnItsMessage) {

@@ -9,12 +9,9 @@
 #include "core/palette.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/row_moves.h"
+#include "support/emulated_terminal.h"
 #include "terminal_screen_model.h"
 #include "terminal_test_screen.h"
-
-#ifdef GLYPHORA_HAVE_VTERM
-#include <vterm.h>
-#endif
 
 namespace glyphora {
 namespace {
@@ -59,15 +56,10 @@ void scroll_band(std::mt19937& random, TestScreen& screen, int top, int bottom, 
 // The same bytes in libvterm: glyphs and colours of every cell.
 class VTermView {
   public:
-    explicit VTermView(ColourMode mode) : mode_(mode), terminal_(vterm_new(25, 80)) {
-        vterm_set_utf8(terminal_.get(), 1);
-        screen_ = vterm_obtain_screen(terminal_.get());
-        vterm_screen_reset(screen_, 1);
-    }
+    explicit VTermView(ColourMode mode)
+        : mode_(mode), terminal_(25, 80, testing::EmulatedTerminal::Encoding::kUtf8) {}
 
-    void apply(const std::string& bytes) {
-        vterm_input_write(terminal_.get(), bytes.data(), bytes.size());
-    }
+    void apply(const std::string& bytes) { terminal_.write(bytes); }
 
     void expect_shows(const TestScreen& screen, bool blink_on) const {
         for (int row = 0; row < 25; ++row) {
@@ -76,8 +68,7 @@ class VTermView {
                 const std::uint8_t character = screen.cells[at];
                 int attribute = screen.cells[at + 1];
                 if (screen.pointer == CellPosition{row, column}) attribute ^= 0x77;
-                VTermScreenCell cell{};
-                vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+                const VTermScreenCell cell = terminal_.cell(row, column);
                 const char32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
                 ASSERT_EQ(glyph, cp437_to_unicode(character)) << column << "," << row;
                 ASSERT_TRUE(colour_is(cell.bg, (attribute >> 4) & 7)) << column << "," << row;
@@ -102,12 +93,8 @@ class VTermView {
         return VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx == ansi;
     }
 
-    struct Deleter {
-        void operator()(VTerm* terminal) const { vterm_free(terminal); }
-    };
     ColourMode mode_;
-    std::unique_ptr<VTerm, Deleter> terminal_;
-    VTermScreen* screen_ = nullptr;
+    testing::EmulatedTerminal terminal_;
 };
 #endif
 

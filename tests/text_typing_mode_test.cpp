@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/key.h"
+#include "editor/edit_window.h"
 #include "support/scenario.h"
 
 namespace glyphora {

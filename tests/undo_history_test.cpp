@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/edit_window.h"
+
 namespace glyphora {
 namespace {
 

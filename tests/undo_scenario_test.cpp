@@ -5,6 +5,8 @@
 
 #include "codecs/picture_encoders.h"
 #include "core/key.h"
+#include "editor/edit_window.h"
+#include "editor/undo.h"
 #include "editor/undo_history.h"
 #include "support/picture_files.h"
 #include "support/scenario.h"
@@ -126,13 +128,33 @@ TEST_F(Undo, TheViewMovesOnlyWhenNoneOfTheStepsCellsIsInView) {
     EXPECT_EQ(s.machine.memory.read_char(10, 8), 32) << "the window shows the undone cell";
 }
 
+// The view never goes past its last line: picture line 150 is undone out of view.
+TEST(UndoView, AStepOutOfViewMovesTheViewTheLeastThatShowsItsFirstChangedLine) {
+    const struct {
+        int picture_line, view_before, view_after;
+    } cases[] = {{100, 50, 133}, {149, 50, 182}, {150, 50, 182}, {3, 120, 52}};
+    for (const auto& c : cases) {
+        Scenario s;
+        DisplayMemory& memory = s.machine.memory;
+        memory.blank_fill();
+        s.editor.view = View{c.view_before};
+        load_window(memory, s.editor.view);
+        s.editor.history.reset(current_picture(memory, s.editor.view));
+        memory.put_cell(0, c.picture_line + kPictureLineToDisplayLine, 'X', 7);
+        end_action(s.editor);
+        undo_action(s.editor);
+        EXPECT_EQ(s.editor.view.line, c.view_after) << "picture line " << c.picture_line;
+        EXPECT_EQ(memory.read_char(0, c.picture_line + kPictureLineToDisplayLine), 32);
+    }
+}
+
 TEST_F(Undo, TheHistorySurvivesTheErrorPagesRestart) {
     s.host.press(kLeft, 10, 10).release();
     s.host.keys("la");             // no *.ASC here: error 53 and the error page
     s.host.click(kRight, 40, 12);  // back to the editor by a restart
     s.host.key(kUndo);
     ASSERT_EQ(s.run(), -1);
-    EXPECT_EQ(s.editor.restart_flag, 1) << "the error page ran";
+    EXPECT_TRUE(s.editor.restart_flag) << "the error page ran";
     EXPECT_NE(s.machine.memory.read_char(10, 10), 219) << "the stroke before the failure is undone";
 }
 

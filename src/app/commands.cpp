@@ -2,6 +2,7 @@
 
 #include "core/mouse.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
 #include "editor/undo.h"

@@ -5,6 +5,7 @@
 #include "core/key.h"
 #include "core/machine.h"
 #include "core/mouse.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
 #include "editor/readout.h"
@@ -22,10 +23,12 @@ bool in_edit_window(const MouseState& mouse) {
     return mouse.row() > kDividerLine;
 }
 
-// The button state and the position of the pass's first read are the ones that count.
-void paint(Editor& editor) {
+// The button state and the position of the pass's first read are the ones that count. Paint and
+// erase return whether they wrote a cell.
+bool paint(Editor& editor) {
     Machine& machine = editor.machine;
-    if (machine.mouse.buttons != mouse_button::kLeft || !in_edit_window(machine.mouse)) return;
+    if (machine.mouse.buttons != mouse_button::kLeft || !in_edit_window(machine.mouse))
+        return false;
     const int x = machine.mouse.x;
     const int y = machine.mouse.y;
     mouse_hide(machine);
@@ -35,19 +38,20 @@ void paint(Editor& editor) {
     machine.memory.put_cell(machine.mouse.column(), machine.mouse.row(), editor.active_character,
                             editor.active_attribute);
     mouse_show(machine);
-    editor.stroke_painted = true;
+    return true;
 }
 
-void erase(Editor& editor) {
+bool erase(Editor& editor) {
     Machine& machine = editor.machine;
-    if (machine.mouse.buttons != mouse_button::kRight || !in_edit_window(machine.mouse)) return;
+    if (machine.mouse.buttons != mouse_button::kRight || !in_edit_window(machine.mouse))
+        return false;
     const int column = machine.mouse.column();
     const int row = machine.mouse.row();
     mouse_hide(machine);
     mouse_status(machine);
     machine.memory.put_cell(column, row, kEraseCharacter, kEraseAttribute);
     mouse_show(machine);
-    editor.stroke_painted = true;
+    return true;
 }
 
 // Space: paints at the pointer's fresh position and steps one cell right.
@@ -124,29 +128,30 @@ void dispatch_last_code(Editor& editor, const Key& key) {
 
 }  // namespace
 
-void edit_pass(Editor& editor) {
+void edit_pass(Editor& editor, bool& stroke_painted) {
     Machine& machine = editor.machine;
     mouse_status(machine);
     if (machine.mouse.row() < kDividerLine) run_panel_loop(editor);
-    paint(editor);
+    if (paint(editor)) stroke_painted = true;
     const Key key = poll_key(machine);
     if (!key.empty()) {
         dispatch_whole_key(editor, key);
         dispatch_last_code(editor, key);
     } else {
-        erase(editor);
+        if (erase(editor)) stroke_painted = true;
     }
     mouse_status(machine);
     write_position_readout(editor);
     // A stroke, from the press to the release, is one action.
-    if (editor.stroke_painted && machine.mouse.buttons == 0) {
-        editor.stroke_painted = false;
+    if (stroke_painted && machine.mouse.buttons == 0) {
+        stroke_painted = false;
         end_action(editor);
     }
 }
 
 void run_edit_loop(Editor& editor) {
-    for (;;) edit_pass(editor);
+    bool stroke_painted = false;
+    for (;;) edit_pass(editor, stroke_painted);
 }
 
 }  // namespace glyphora

@@ -6,6 +6,7 @@
 #include "core/machine.h"
 #include "core/mouse.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
 #include "editor/scroll.h"

@@ -3,11 +3,12 @@
 #include <optional>
 #include <utility>
 
+#include "app/adapter_detection.h"
 #include "app/edit_loop.h"
-#include "core/display_kind.h"
 #include "core/failure.h"
 #include "core/mouse.h"
 #include "core/screen_image.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/error_page.h"
 #include "editor/panel.h"
@@ -18,8 +19,8 @@ namespace {
 
 // Settings that every start, also a restart, puts back.
 void reset_settings(Editor& editor) {
-    editor.sprite_flag = 0;
-    editor.blink_flag = 0;
+    editor.sprite_flag = false;
+    editor.blink_flag = false;
     editor.foreground_part = kStartForegroundPart;
     editor.background_part = kStartBackgroundPart;
     editor.active_attribute = kStartAttribute;
@@ -61,7 +62,7 @@ void run_first_start(Editor& editor) {
 
 void run_program(Editor& editor) {
     editor.temporary_file_name = kParkingFileName;
-    editor.restart_flag = 0;
+    editor.restart_flag = false;
     // Every failure, from any depth, comes back here: the error page, then a restart. A
     // failure while the page itself runs shows the page again.
     std::optional<int> failure;
@@ -77,7 +78,7 @@ void run_program(Editor& editor) {
 
 void start_editor(Editor& editor) {
     reset_settings(editor);
-    if (editor.restart_flag == 0) run_first_start(editor);
+    if (!editor.restart_flag) run_first_start(editor);
     draw_panel(editor);
     mouse_show(editor.machine);
     run_edit_loop(editor);

@@ -13,4 +13,7 @@ std::optional<std::string> earlier_rescues_line(const std::filesystem::path& dir
                                                 std::chrono::hours age = std::chrono::hours(24 *
                                                                                             7));
 
+// The line said at start for a picture that an autosave cut short left, now a rescue file.
+std::string recovered_rescue_line(const std::filesystem::path& file);
+
 }  // namespace glyphora

@@ -9,7 +9,15 @@ namespace glyphora {
 // An open file descriptor, closed when the object goes (unless released first).
 class Descriptor {
   public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+    Descriptor(Descriptor&& other) noexcept : descriptor_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            if (descriptor_ >= 0) ::close(descriptor_);
+            descriptor_ = other.release();
+        }
+        return *this;
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {

@@ -42,14 +42,4 @@ void DisplayMemory::fill_cells(int first_offset, int character, int attribute) {
     }
 }
 
-void store_window(DisplayMemory& memory, const View& view) {
-    auto bytes = memory.bytes();
-    std::copy_n(bytes.begin() + kEditWindowOffset, kEditWindowBytes, bytes.begin() + view.offset());
-}
-
-void load_window(DisplayMemory& memory, const View& view) {
-    auto bytes = memory.bytes();
-    std::copy_n(bytes.begin() + view.offset(), kEditWindowBytes, bytes.begin() + kEditWindowOffset);
-}
-
 }  // namespace glyphora

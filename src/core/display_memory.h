@@ -13,21 +13,17 @@ inline constexpr int kDisplayLines = 200;
 inline constexpr int kScreenLines = 25;
 inline constexpr int kScreenBytes = kScreenLines * kLineBytes;  // 4000
 
-inline constexpr int kPanelLines = 8;
-inline constexpr int kDividerLine = 7;
-inline constexpr int kEditWindowFirstLine = 8;
-inline constexpr int kEditWindowLines = 17;
-inline constexpr int kEditWindowOffset = kEditWindowFirstLine * kLineBytes;  // 1280
-inline constexpr int kEditWindowBytes = kEditWindowLines * kLineBytes;       // 2720
-inline constexpr int kCopyBufferOffset = 4000;
-inline constexpr int kCopyRectangleOffset = 4160;
+// The lines of the screen below the panel, where the editor shows the picture store.
+inline constexpr int kEditWindowOffset = 1280;
+inline constexpr int kEditWindowBytes = kScreenBytes - kEditWindowOffset;  // 2720
+
+// The copy buffer follows the screen; the copy mode's rectangle starts on its second line.
+inline constexpr int kCopyBufferOffset = kScreenBytes;                       // 4000
+inline constexpr int kCopyRectangleOffset = kCopyBufferOffset + kLineBytes;  // 4160
 inline constexpr int kPictureStoreOffset = 8000;
 inline constexpr int kPictureStoreBytes = 24000;
 inline constexpr int kPictureLines = 150;
 inline constexpr int kPictureLineToDisplayLine = 49;  // picture line n is display line n + 49
-
-inline constexpr int kFirstViewLine = 50;
-inline constexpr int kLastViewLine = 182;
 
 inline constexpr int kBlankCharacter = 32;
 inline constexpr int kBlankFillAttribute = 0x0F;
@@ -55,15 +51,5 @@ class DisplayMemory {
   private:
     std::array<std::uint8_t, kDisplayBytes> bytes_{};
 };
-
-// The edit window's view onto the picture store. The offset is derived, so the
-// invariant offset = line * 160 always holds.
-struct View {
-    int line = kFirstViewLine;
-    int offset() const { return line * kLineBytes; }
-};
-
-void store_window(DisplayMemory& memory, const View& view);
-void load_window(DisplayMemory& memory, const View& view);
 
 }  // namespace glyphora

@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 
@@ -19,12 +17,11 @@
 #include "core/dos_path.h"
 #include "core/failure.h"
 #include "core/failure_from_errno.h"
+#include "core/file_writer.h"
 
 namespace glyphora {
 
 namespace {
-
-constexpr int kTemporaryNameAttempts = 100;
 
 // Whether another open file description holds a lock on the file that conflicts with a
 // lock of `type` (F_RDLCK to read, F_WRLCK to replace or delete).
@@ -76,141 +73,6 @@ InputFile open_path(const std::filesystem::path& path) {
     return InputFile(descriptor.release(), static_cast<std::uint64_t>(status.st_size));
 }
 
-constexpr std::string_view kTemporaryPrefix = ".glyphora-";
-constexpr std::string_view kTemporarySuffix = ".tmp";
-// A temporary file of an older version (no process number in its name) is taken for stale
-// only this long after it was last written.
-constexpr std::chrono::seconds kUnnamedOwnerAge{60};
-
-std::filesystem::path temporary_path(const std::filesystem::path& directory,
-                                     std::random_device& random) {
-    std::string name(kTemporaryPrefix);
-    name += std::to_string(::getpid());
-    name += '-';
-    name += std::to_string(random());
-    name += kTemporarySuffix;
-    return directory / name;
-}
-
-// The process number in a temporary file's name: ".glyphora-PID-N.tmp", or 0 for an older
-// version's ".glyphora-N.tmp"; nullopt for any other name.
-std::optional<pid_t> temporary_owner(std::string_view name) {
-    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
-        return std::nullopt;
-    }
-    name.remove_prefix(kTemporaryPrefix.size());
-    name.remove_suffix(kTemporarySuffix.size());
-    const auto all_digits = [](std::string_view text) {
-        return !text.empty() && text.size() <= 20 &&
-               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    const auto dash = name.find('-');
-    if (dash == std::string_view::npos) {
-        return all_digits(name) ? std::optional<pid_t>(0) : std::nullopt;
-    }
-    const auto pid = name.substr(0, dash);
-    if (!all_digits(pid) || !all_digits(name.substr(dash + 1)) || pid.size() > 9) {
-        return std::nullopt;
-    }
-    return static_cast<pid_t>(std::stol(std::string(pid)));
-}
-
-void sync_directory(const std::filesystem::path& directory) {
-    Descriptor descriptor(
-        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (descriptor.get() < 0) return;  // the rename is done; nothing more can be made sure
-    if (::fsync(descriptor.get()) != 0 && errno != EINVAL) fail_with_errno(errno);
-}
-
-// A temporary file beside the target; nothing of it remains unless it was renamed into place.
-// Where the file system allows, it has no name until it is complete (O_TMPFILE), so even a
-// killed process leaves nothing behind; elsewhere its name carries the process number, for
-// sweep_stale_temporaries.
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(const std::filesystem::path& directory) : directory_(directory) {
-        const auto where = directory.empty() ? std::filesystem::path(".") : directory;
-        descriptor_ = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (descriptor_ >= 0) return;
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            fail_with_errno(errno, MissingMeans::kPathNotFound);
-        }
-        for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-            path_ = temporary_path(directory, random_);
-            descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (descriptor_ >= 0) return;
-            if (errno != EEXIST) fail_with_errno(errno, MissingMeans::kPathNotFound);
-        }
-        throw Failure(failure_code::kPathFileAccessError);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        if (!path_.empty() && !committed_) ::unlink(path_.c_str());
-    }
-
-    void take_owner_and_mode(const struct stat& status) const {
-        // Best effort: a file replaced by another user keeps its owner where we may say so.
-        if (::fchown(descriptor_, status.st_uid, status.st_gid) != 0) {
-            // keeps our own ownership
-        }
-        if (::fchmod(descriptor_, status.st_mode & 07777) != 0) {
-            // keeps the default mode
-        }
-    }
-
-    void write(std::span<const std::uint8_t> bytes) const {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const auto written = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                fail_with_errno(errno);
-            }
-            if (written == 0) throw Failure(failure_code::kDiskFull);
-            done += static_cast<std::size_t>(written);
-        }
-    }
-
-    void commit(const std::filesystem::path& target) {
-        if (::fsync(descriptor_) != 0 && errno != EINVAL) fail_with_errno(errno);
-        if (path_.empty()) give_name();
-        if (::close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) {
-            fail_with_errno(errno);
-        }
-        if (::rename(path_.c_str(), target.c_str()) != 0) fail_with_errno(errno);
-        committed_ = true;
-        sync_directory(target.parent_path());
-    }
-
-  private:
-    // The complete unnamed file gets a temporary name beside the target, for the rename.
-    void give_name() {
-        const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
-        for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-            path_ = temporary_path(directory_, random_);
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-                ::linkat(descriptor_, "", AT_FDCWD, path_.c_str(), AT_EMPTY_PATH) == 0) {
-                return;
-            }
-            if (errno != EEXIST) {
-                const int error = errno;
-                path_.clear();
-                fail_with_errno(error);
-            }
-        }
-        path_.clear();
-        throw Failure(failure_code::kPathFileAccessError);
-    }
-
-    std::filesystem::path directory_;
-    std::random_device random_;
-    std::filesystem::path path_;  // empty while the file has no name
-    int descriptor_ = -1;
-    bool committed_ = false;
-};
-
 }  // namespace
 
 FileSystem::FileSystem(std::filesystem::path directory) : directory_(std::move(directory)) {}
@@ -232,10 +94,24 @@ void FileSystem::write_file(std::string_view name,
     std::optional<ExistingFile> existing;
     if (resolved.existing) existing = check_replaceable(*resolved.existing);
     const auto target = existing ? existing->path : resolved.path();
-    TemporaryFile temporary(target.parent_path());
-    if (existing && existing->status.st_mode != 0) temporary.take_owner_and_mode(existing->status);
-    for (const auto& block : blocks) temporary.write(block);
-    temporary.commit(target);
+    const Descriptor directory = open_directory_of(target);
+    if (directory.get() < 0) fail_with_errno(errno, MissingMeans::kPathNotFound);
+    FileWriter writer(directory.get(), 0666);
+    if (writer.error() != 0) fail_with_errno(writer.error(), MissingMeans::kPathNotFound);
+    if (existing && existing->status.st_mode != 0) {
+        // Best effort: a file replaced by another user keeps its owner where we may say so.
+        if (writer.set_owner(existing->status.st_uid, existing->status.st_gid) != 0) {
+            // keeps our own ownership
+        }
+        if (writer.set_mode(existing->status.st_mode) != 0) {
+            // keeps the default mode
+        }
+    }
+    for (const auto& block : blocks) {
+        if (const int error = writer.write(block); error != 0) fail_with_errno(error);
+    }
+    if (const int error = writer.place(target.filename().c_str(), Placement::kReplace); error != 0)
+        fail_with_errno(error);
 }
 
 void FileSystem::delete_file(std::string_view name) const {
@@ -287,24 +163,17 @@ std::string FileSystem::directory_line() const {
 }
 
 void FileSystem::sweep_stale_temporaries() const {
-    const auto directory = directory_.empty() ? std::filesystem::path(".") : directory_;
-    const auto started = std::filesystem::file_time_type::clock::now();
+    const auto started = std::chrono::system_clock::now();
+    Descriptor directory(
+        ::open(directory_.empty() ? "." : directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0) return;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        const auto owner = temporary_owner(entry.path().filename().native());
-        if (!owner || *owner == ::getpid()) continue;
-        struct stat status {};
-        if (::lstat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            status.st_uid != ::geteuid()) {
-            continue;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             directory_.empty() ? std::filesystem::path(".") : directory_, error)) {
+        const std::string name = entry.path().filename().string();
+        if (is_stale_temporary(directory.get(), name, started)) {
+            ::unlinkat(directory.get(), name.c_str(), 0);
         }
-        std::error_code time_error;
-        const auto written = entry.last_write_time(time_error);
-        if (time_error) continue;
-        const bool stale = *owner != 0
-                               ? written < started && ::kill(*owner, 0) != 0 && errno == ESRCH
-                               : written < started - kUnnamedOwnerAge;
-        if (stale) ::unlink(entry.path().c_str());
     }
 }
 

@@ -16,9 +16,6 @@ struct DirectoryEntry {
     std::string extension;  // 0-3 characters
     bool is_directory = false;
     std::filesystem::path real_path;
-
-    // "NAME.EXT", or "NAME" without an extension.
-    std::string short_name() const { return extension.empty() ? name : name + "." + extension; }
 };
 
 // A file opened for reading; its bytes are read in blocks from the start on.
@@ -87,8 +84,8 @@ class FileSystem {
     // too long for one row keeps its last components behind "C:\..." ("C:\...\USER\PICS").
     std::string directory_line() const;
 
-    // Removes temporary files that a killed save of this program left in the directory: ours,
-    // written before now, of a process that has ended. Done once at start.
+    // Removes the temporary files that killed writers of this program left in the directory
+    // (see is_stale_temporary): never one that a running copy still writes. Done once at start.
     void sweep_stale_temporaries() const;
 
     // Free bytes of the directory's file system for an unprivileged user.

@@ -1,10 +1,10 @@
 #include <unistd.h>
 
-#include <cerrno>
 #include <utility>
 
 #include "core/failure_from_errno.h"
 #include "core/file_system.h"
+#include "core/read_write_all.h"
 
 namespace glyphora {
 
@@ -26,17 +26,9 @@ InputFile::~InputFile() {
 
 std::size_t InputFile::read(std::span<std::uint8_t> into) {
     if (descriptor_ < 0) return 0;
-    std::size_t done = 0;
-    while (done < into.size()) {
-        const auto got = ::read(descriptor_, into.data() + done, into.size() - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail_with_errno(errno);
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    const ReadAll result = read_all(descriptor_, into);
+    if (result.error != 0) fail_with_errno(result.error);
+    return result.count;
 }
 
 }  // namespace glyphora

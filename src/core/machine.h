@@ -27,15 +27,16 @@ struct MouseState {
 // The services under the editor: display memory, console, keyboard, mouse, files.
 class Machine {
   public:
-    // Rescue files go to `rescue_directory`, else to the files' directory.
+    // Rescue files go to `rescue_places`, or without any to the files' directory.
     Machine(Host& host, FileSystem files,
             std::filesystem::path program_directory = std::filesystem::path{},
-            const std::filesystem::path& rescue_directory = std::filesystem::path{})
+            RescuePlaces rescue_places = RescuePlaces{})
         : host(host),
           driver(host.mouse_present()),
           files(std::move(files)),
           program_directory(std::move(program_directory)),
-          rescue(rescue_directory, this->files.directory()) {}
+          rescue(rescue_places.empty() ? RescuePlaces({}, {this->files.directory()})
+                                       : std::move(rescue_places)) {}
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 

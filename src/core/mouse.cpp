@@ -1,7 +1,5 @@
 #include "core/mouse.h"
 
-#include "core/cp437.h"
-#include "core/failure.h"
 #include "core/key.h"
 #include "core/machine.h"
 
@@ -9,23 +7,7 @@ namespace glyphora {
 
 namespace {
 constexpr int kCell = MouseDriver::kCellPixels;
-constexpr int kRefusedStatus = 1;  // the program cannot run here
 }  // namespace
-
-void mouse_reset_detect(Machine& machine) {
-    const auto result = machine.driver.reset();
-    machine.console.set_colours(7, 0);
-    machine.console.set_cursor(24, 1);
-    if (result.status == -1) {
-        machine.console.write_number(result.buttons, false);
-        machine.console.write_text("-BUTTONED MOUSE FOUND :-)");
-        return;
-    }
-    machine.console.clear_screen();
-    machine.console.set_cursor(1, 1);
-    machine.console.write_text("SORRY, I COULDN'T FIND A MOUSE :-(");
-    throw ProgramEnd{kRefusedStatus};
-}
 
 void mouse_show(Machine& machine) {
     machine.driver.show();

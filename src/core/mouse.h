@@ -5,7 +5,6 @@ namespace glyphora {
 class Machine;
 
 // The program's own layer over the mouse driver. Positions in cells are multiplied by 8.
-void mouse_reset_detect(Machine& machine);  // ends the program when there is no driver
 void mouse_show(Machine& machine);
 void mouse_hide(Machine& machine);
 void mouse_status(Machine& machine);

@@ -8,39 +8,33 @@
 #include <utility>
 #include <vector>
 
+#include "core/descriptor.h"
 #include "core/dos_path.h"
 #include "core/failure.h"
 #include "core/failure_from_errno.h"
-#include "core/rescue_location.h"
+#include "core/file_writer.h"
+#include "core/read_write_all.h"
 #include "core/screen_image_codec.h"
 
 namespace glyphora {
 
 namespace {
 
-constexpr std::size_t kParkingImageBytes = kScreenImageHeaderBytes + kPictureStoreBytes;
-
 // The bytes of a file that is not locked by a running copy; 75 when it is, or when it is
 // not a regular file.
 std::vector<std::uint8_t> unlocked_contents(const std::filesystem::path& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0) fail_with_errno(errno);
-    std::vector<std::uint8_t> bytes(kParkingImageBytes + 1);
-    const bool locked = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0;
-    const ssize_t got = locked ? -1 : ::read(descriptor, bytes.data(), bytes.size());
-    ::close(descriptor);
-    if (locked || got < 0) throw Failure(failure_code::kPathFileAccessError);
-    bytes.resize(static_cast<std::size_t>(got));
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) fail_with_errno(errno);
+    if (::flock(file.get(), LOCK_SH | LOCK_NB) != 0)
+        throw Failure(failure_code::kPathFileAccessError);
+    std::vector<std::uint8_t> bytes(kPictureStoreImageBytes + 1);
+    const ReadAll result = read_all(file.get(), bytes);
+    if (result.error != 0) throw Failure(failure_code::kPathFileAccessError);
+    bytes.resize(result.count);
     return bytes;
 }
 
 }  // namespace
-
-bool is_parking_image(std::span<const std::uint8_t> bytes) {
-    const auto header = decode_screen_image_header(bytes);
-    return bytes.size() == kParkingImageBytes && bytes[0] == kScreenImageMarker && header &&
-           header->offset == kPictureStoreOffset && header->length == kPictureStoreBytes;
-}
 
 ParkingFile ParkingFile::create(const std::filesystem::path& directory, std::string_view name,
                                 std::span<const std::uint8_t> image, const Adopt& adopt) {
@@ -49,25 +43,22 @@ ParkingFile ParkingFile::create(const std::filesystem::path& directory, std::str
         if (resolved.existing->is_directory) throw Failure(failure_code::kPathFileAccessError);
         const auto& path = resolved.existing->real_path;
         const auto bytes = unlocked_contents(path);
-        if (!is_parking_image(bytes)) throw Failure(failure_code::kPathFileAccessError);
+        if (!is_picture_store_image(bytes)) throw Failure(failure_code::kPathFileAccessError);
         adopt(bytes);
         if (::unlink(path.c_str()) != 0) fail_with_errno(errno);
     }
+    // The file is written whole and locked before it takes its name, which it takes only where
+    // no other file has it.
     const auto path = resolved.path();
-    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-        if (errno == EEXIST) throw Failure(failure_code::kPathFileAccessError);  // just taken
-        fail_with_errno(errno, MissingMeans::kPathNotFound);
-    }
-    ParkingFile parked(descriptor, path);
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
-        throw Failure(failure_code::kPathFileAccessError);
-    if (!write_all_to(descriptor, image.data(), image.size())) {
-        const int error = errno;
-        parked.remove();
-        fail_with_errno(error == 0 ? ENOSPC : error);
-    }
-    return parked;
+    const Descriptor holder = open_directory_of(path);
+    if (holder.get() < 0) fail_with_errno(errno, MissingMeans::kPathNotFound);
+    FileWriter writer(holder.get(), 0666);
+    if (writer.error() != 0) fail_with_errno(writer.error(), MissingMeans::kPathNotFound);
+    if (const int error = writer.write(image); error != 0) fail_with_errno(error);
+    const int error = writer.place(path.filename().c_str(), Placement::kNewName);
+    if (error == EEXIST) throw Failure(failure_code::kPathFileAccessError);  // just taken
+    if (error != 0 && !writer.placed()) fail_with_errno(error);
+    return ParkingFile(writer.release(), path);
 }
 
 ParkingFile::ParkingFile(ParkingFile&& other) noexcept

@@ -14,9 +14,9 @@ namespace glyphora {
 class ParkingFile {
   public:
     // A file already there: locked by a running copy, or anything but a parking image, fails
-    // with 75 and is left alone; an unlocked parking image (`is_parking_image`) is the only
-    // copy of an ended run's picture: it is handed to `adopt`, then removed and replaced.
-    // Other failures of the file layer keep their codes.
+    // with 75 and is left alone; an unlocked image of the picture store (`is_picture_store_image`)
+    // is the only copy of an ended run's picture: it is handed to `adopt`, then removed and
+    // replaced. Other failures of the file layer keep their codes.
     using Adopt = std::function<void(std::span<const std::uint8_t> image)>;
     static ParkingFile create(const std::filesystem::path& directory, std::string_view name,
                               std::span<const std::uint8_t> image, const Adopt& adopt);
@@ -37,8 +37,5 @@ class ParkingFile {
     int descriptor_ = -1;
     std::filesystem::path path_;
 };
-
-// Whether the bytes are a parked picture: a screen image of the whole picture store.
-bool is_parking_image(std::span<const std::uint8_t> bytes);
 
 }  // namespace glyphora

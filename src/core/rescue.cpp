@@ -1,42 +1,38 @@
 #include "core/rescue.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
+#include <system_error>
+#include <vector>
 
-#include "core/rescue_location.h"
+#include "core/file_writer.h"
+#include "core/quoted_name.h"
+#include "core/rescue_lines.h"
 
 namespace glyphora {
 
 namespace {
 
-constexpr int kNameAttempts = 100;
-
-int open_directory(const std::filesystem::path& directory) {
-    if (directory.empty()) return -1;
-    return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-template <std::size_t N>
-void copy_name(std::array<char, N>& into, const std::string& name) {
-    into.fill('\0');
-    std::memcpy(into.data(), name.data(), std::min(name.size(), N - 1));
-}
+// How long a crash handler lets an autosave on its way to the disk finish first.
+constexpr int kFlushWaitMilliseconds = 1000;
 
 }  // namespace
 
-Rescue::Rescue(const std::filesystem::path& directory, const std::filesystem::path& fallback,
-               int segment) {
-    directory_fd_ = open_directory(directory);
-    directory_ = directory;
-    if (directory_fd_ < 0) {
-        directory_fd_ = open_directory(fallback.empty() ? "." : fallback);
-        directory_ = fallback.empty() ? "." : fallback;
+Rescue::Rescue(RescuePlaces places, int segment) : places_(std::move(places)) {
+    // Quoted now, so that the signal path only copies them.
+    for (const auto& place : places_.all())
+        shown_places_.push_back(quoted_name(place.path.native()));
+    tried_ = tried_directories(shown_places_);
+    if (const auto* rescues = places_.rescue_directory()) {
+        const auto earlier = list_rescue_files(rescues->path);
+        if (!earlier.empty()) {
+            newest_earlier_directory_ = quoted_name(earlier.front().path.parent_path().native());
+            newest_earlier_name_ = quoted_name(earlier.front().path.filename().native());
+        }
     }
     const FileBytes header =
         encode_screen_image_header({segment, kPictureStoreOffset, kPictureStoreBytes});
@@ -45,152 +41,214 @@ Rescue::Rescue(const std::filesystem::path& directory, const std::filesystem::pa
 
 Rescue::~Rescue() {
     wait_for_flush();
-    if (directory_fd_ >= 0) ::close(directory_fd_);
 }
 
 void Rescue::wait_for_flush() {
     if (flusher_.joinable()) flusher_.join();
+    settle();
 }
 
-void Rescue::choose_names() {
-    const std::time_t now = std::time(nullptr);
-    for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
-        const std::string name = rescue_file_name(now, attempt);
-        struct stat status {};
-        if (directory_fd_ >= 0 &&
-            ::fstatat(directory_fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
-            continue;
-        copy_name(name_, name);
-        copy_name(temporary_name_, "." + name + ".tmp");
-        copy_name(autosave_name_, "." + name + ".autosave.tmp");
-        const std::string message = rescued_line(directory_ / name) + "\n";
-        message_length_ = std::min(message.size(), message_.size());
-        std::memcpy(message_.data(), message.data(), message_length_);
-        return;
+void Rescue::settle() {
+    const Flush outcome = flush_.load();
+    if (outcome == Flush::kIdle || outcome == Flush::kRunning) return;
+    if (flusher_.joinable()) flusher_.join();
+    if (outcome == Flush::kWritten) {
+        last_write_ = last_attempt_;
+        retry_after_.reset();
+    } else {
+        retry_after_ = last_attempt_ + kAutosaveInterval;  // not at once: the next interval
+        if (!first_unwritten_) first_unwritten_ = attempt_first_unwritten_;
     }
+    flush_ = Flush::kIdle;
 }
 
 void Rescue::picture_changed(const PictureBytes& picture, Clock::time_point now) {
     const int spare = 1 - ready_.load();
     std::copy(picture.begin(), picture.end(), images_[spare].begin() + kScreenImageHeaderBytes);
     ready_.store(spare);
+    if (stamp_[0] == '\0') stamp_ = rescue_stamp(std::time(nullptr));
     unsaved_ = true;
     unwritten_ = true;
+    if (!first_unwritten_) first_unwritten_ = now;
     last_change_ = now;
-    if (name_[0] == '\0') choose_names();
 }
 
 void Rescue::picture_kept() {
     unsaved_ = false;
     unwritten_ = false;
+    first_unwritten_.reset();
 }
 
-bool Rescue::write_image(const Image& image) noexcept {
-    if (directory_fd_ < 0 || name_[0] == '\0') return false;
-    const bool replace = own_file_.load();
-    const char* name = replace ? temporary_name_.data() : name_.data();
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
-    const int fd = ::openat(directory_fd_, name, flags, 0600);
-    if (fd < 0) return false;
-    const bool written = write_all_to(fd, image.data(), image.size()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlinkat(directory_fd_, name, 0);
-        return false;
+void Rescue::picture_saved() {
+    picture_kept();
+    remove_own_file();
+}
+
+void Rescue::add_own_name(TextBuilder& text, int own) const noexcept {
+    add_rescue_name(text, stamp_.data(), attempt_of(own));
+}
+
+bool Rescue::store(const Image& image, const std::atomic<bool>* stop) noexcept {
+    const auto& places = places_.all();
+    const int own = own_.load();
+    if (own != kNoFile) {
+        const int directory = places[static_cast<std::size_t>(place_of(own))].directory.get();
+        RescueName name{};
+        TextBuilder text(name);
+        add_own_name(text, own);
+        FileWriter writer(directory, 0600);
+        if (writer.write(image) == 0 && writer.sync() == 0) {
+            if (stop != nullptr && stop->load()) return false;
+            if (writer.place(text.c_str(), Placement::kReplace) == 0 || writer.placed()) {
+                return true;
+            }
+        }
     }
-    if (replace && ::renameat(directory_fd_, name, directory_fd_, name_.data()) != 0) {
-        ::unlinkat(directory_fd_, name, 0);
-        return false;
+    // A new file, in the first place that takes it; this run's older one goes.
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        if (stop != nullptr && stop->load()) return false;
+        if (own != kNoFile && static_cast<int>(index) == place_of(own)) continue;
+        const NewRescueFile file =
+            write_new_rescue_file(places[index].directory.get(), image, stamp_.data(), stop);
+        if (file.attempt == 0) continue;
+        own_.store(own_file(static_cast<int>(index), file.attempt));
+        if (own != kNoFile) {
+            RescueName name{};
+            TextBuilder text(name);
+            add_own_name(text, own);
+            ::unlinkat(places[static_cast<std::size_t>(place_of(own))].directory.get(),
+                       text.c_str(), 0);
+        }
+        return true;
     }
-    if (!replace) ::fsync(directory_fd_);  // the new name survives a power cut
-    own_file_.store(true);
-    return true;
+    return false;
 }
 
 std::optional<std::filesystem::path> Rescue::write() {
-    wait_for_flush();  // an autosave's rename comes before this write's
+    wait_for_flush();  // an autosave's file is placed before this one
     if (!unsaved_) return std::nullopt;
     if (unwritten_) {
-        const Image& image = images_[ready_.load()];
-        bool written = write_image(image);
-        if (!written && !own_file_) {  // the name was taken meanwhile
-            choose_names();
-            written = write_image(image);
-        }
-        if (!written) return std::nullopt;
+        if (!store(images_[ready_.load()], nullptr)) return std::nullopt;
         unwritten_ = false;
+        first_unwritten_.reset();
         last_write_ = Clock::now();
-        path_ = directory_ / name_.data();
     }
-    return path_.empty() ? std::nullopt : std::optional(path_);
+    const auto file = path();
+    return file.empty() ? std::nullopt : std::optional(file);
 }
 
-bool Rescue::write_from_signal() noexcept {
-    ending_.store(true);  // an autosave on its way to the disk is not renamed any more
-    if (!unsaved_ || (!unwritten_ && !flushing_)) return own_file_.load();
-    return write_image(images_[ready_.load()]);
+std::string_view Rescue::write_from_signal() noexcept {
+    ending_.store(true);  // an autosave not yet placed stays unplaced
+    for (int waited = 0; flush_.load() == Flush::kRunning && waited < kFlushWaitMilliseconds;
+         ++waited) {
+        const timespec millisecond{0, 1'000'000};
+        ::nanosleep(&millisecond, nullptr);
+    }
+    if (!unsaved_) return {};
+    bool rescued = own_.load() != kNoFile;
+    if (unwritten_ || flush_.load() == Flush::kRunning) {
+        rescued = store(images_[ready_.load()], nullptr);
+        if (rescued) unwritten_ = false;
+    }
+    TextBuilder line(signal_line_);
+    add_last_line(line, rescued);
+    line.add("\n");
+    return line.view();
 }
 
-// This run's file is made at once, empty, so that later writes replace only it.
-bool Rescue::reserve_name() {
-    for (int attempt = 0; attempt < 2 && !own_file_; ++attempt) {
-        if (directory_fd_ < 0 || name_[0] == '\0') return false;
-        const int fd =
-            ::openat(directory_fd_, name_.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            own_file_.store(true);
-            path_ = directory_ / name_.data();
-        } else if (errno == EEXIST) {
-            choose_names();
+void Rescue::add_last_line(TextBuilder& line, bool rescued) const noexcept {
+    const int own = own_.load();
+    if (own != kNoFile) {
+        RescueName name{};
+        TextBuilder text(name);
+        add_own_name(text, own);
+        const std::string& directory = shown_places_[static_cast<std::size_t>(place_of(own))];
+        if (rescued) {
+            add_rescued_line(line, directory, text.view());
         } else {
-            return false;
+            add_unsaved_line(line, tried_, directory, text.view());  // this run's older picture
         }
-    }
-    return own_file_.load();
-}
-
-void Rescue::autosave() {
-    if (!unsaved_ || !unwritten_ || flushing_) return;
-    wait_for_flush();
-    if (!reserve_name()) return;
-    const int fd = ::openat(directory_fd_, autosave_name_.data(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    const Image& image = images_[ready_.load()];
-    if (!write_all_to(fd, image.data(), image.size())) {
-        ::close(fd);
-        ::unlinkat(directory_fd_, autosave_name_.data(), 0);
         return;
     }
-    unwritten_ = false;
-    last_write_ = Clock::now();
-    flushing_ = true;
-    flusher_ = std::thread([this, fd] {
-        const bool flushed = ::fsync(fd) == 0;
-        const bool closed = ::close(fd) == 0;
-        if (flushed && closed && !ending_ &&
-            ::renameat(directory_fd_, autosave_name_.data(), directory_fd_, name_.data()) == 0) {
-            ::fsync(directory_fd_);
-        } else {
-            ::unlinkat(directory_fd_, autosave_name_.data(), 0);
-            unwritten_ = true;  // try again later
-        }
-        flushing_ = false;
-    });
+    add_unsaved_line(line, tried_, newest_earlier_directory_, newest_earlier_name_);
+}
+
+std::string Rescue::last_line() const {
+    if (!unsaved_) return {};
+    std::array<char, 8192> storage{};
+    TextBuilder line(storage);
+    add_last_line(line, !unwritten_ && own_.load() != kNoFile);
+    return std::string(line.view());
 }
 
 void Rescue::remove_own_file() {
     wait_for_flush();
-    if (own_file_.exchange(false)) ::unlinkat(directory_fd_, name_.data(), 0);
-    path_.clear();
+    const int own = own_.exchange(kNoFile);
+    if (own == kNoFile) return;
+    RescueName name{};
+    TextBuilder text(name);
+    add_own_name(text, own);
+    ::unlinkat(places_.all()[static_cast<std::size_t>(place_of(own))].directory.get(), text.c_str(),
+               0);
 }
 
-std::optional<Rescue::Clock::time_point> Rescue::autosave_due() const {
+std::optional<std::filesystem::path> Rescue::keep(std::span<const std::uint8_t> image) {
+    const RescueStamp stamp = rescue_stamp(std::time(nullptr));
+    for (const auto& place : places_.all()) {
+        const NewRescueFile file =
+            write_new_rescue_file(place.directory.get(), image, stamp.data());
+        if (file.attempt == 0) continue;
+        RescueName name{};
+        TextBuilder text(name);
+        add_rescue_name(text, stamp.data(), file.attempt);
+        return place.path / std::string(text.view());
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path Rescue::path() const {
+    const int own = own_.load();
+    if (own == kNoFile) return {};
+    RescueName name{};
+    TextBuilder text(name);
+    add_own_name(text, own);
+    return places_.all()[static_cast<std::size_t>(place_of(own))].path / std::string(text.view());
+}
+
+std::optional<Rescue::Clock::time_point> Rescue::autosave_due() {
+    settle();
+    // An autosave on its way: looked at again when a failed one would be tried again.
+    if (flush_.load() == Flush::kRunning) return last_attempt_ + kAutosaveInterval;
     if (!unsaved_ || !unwritten_) return std::nullopt;
-    Clock::time_point when = last_change_ + kPause;
-    if (last_write_) when = std::max(when, *last_write_ + kAutosaveInterval);
-    return when;
+    // The first write a pause after the last change, at most an interval after the first one;
+    // each later write an interval after the one before.
+    Clock::time_point due =
+        last_write_ ? *last_write_ + kAutosaveInterval
+                    : std::min(last_change_ + kPause,
+                               first_unwritten_.value_or(last_change_) + kAutosaveInterval);
+    if (retry_after_) due = std::max(due, *retry_after_);
+    return due;
+}
+
+void Rescue::autosave(Clock::time_point now) {
+    const auto due = autosave_due();
+    if (!due || now < *due || flush_.load() != Flush::kIdle) return;
+    flushed_image_ = images_[ready_.load()];
+    attempt_first_unwritten_ = first_unwritten_;
+    first_unwritten_.reset();
+    unwritten_ = false;
+    last_attempt_ = now;
+    flush_ = Flush::kRunning;
+    try {
+        flusher_ = std::thread([this] {
+            const bool stored = store(flushed_image_, &ending_);
+            if (!stored) unwritten_ = true;
+            flush_ = stored ? Flush::kWritten : Flush::kFailed;
+        });
+    } catch (const std::system_error&) {
+        unwritten_ = true;
+        flush_ = Flush::kFailed;  // no thread: tried again at the next interval
+    }
 }
 
 }  // namespace glyphora

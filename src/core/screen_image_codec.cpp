@@ -81,4 +81,10 @@ bool decode_screen_image(std::span<const std::uint8_t> image, DisplayMemory& mem
     return data.size() >= static_cast<std::size_t>(header->length);
 }
 
+bool is_picture_store_image(std::span<const std::uint8_t> bytes) {
+    const auto header = decode_screen_image_header(bytes);
+    return bytes.size() == kPictureStoreImageBytes && bytes[0] == kScreenImageMarker && header &&
+           header->offset == kPictureStoreOffset && header->length == kPictureStoreBytes;
+}
+
 }  // namespace glyphora

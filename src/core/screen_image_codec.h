@@ -49,6 +49,10 @@ FileBytes encode_screen_image(const ScreenImageHeader& header, std::span<const s
 bool decode_screen_image(std::span<const std::uint8_t> image, DisplayMemory& memory,
                          int destination);
 
+// An image of the whole picture store, as the shell's parking file and the rescue files hold it.
+inline constexpr std::size_t kPictureStoreImageBytes = kScreenImageHeaderBytes + kPictureStoreBytes;
+bool is_picture_store_image(std::span<const std::uint8_t> bytes);
+
 // The most bytes a decode ever looks at: the header and the longest data.
 inline constexpr std::size_t kLargestScreenImageBytes =
     kScreenImageHeaderBytes + kLargestScreenImageLength;

@@ -5,6 +5,7 @@
 
 #include "core/display_memory.h"
 #include "core/machine.h"
+#include "editor/edit_window.h"
 #include "editor/undo_history.h"
 
 namespace glyphora {
@@ -27,24 +28,15 @@ struct Editor {
     int active_attribute = kStartAttribute;
     int foreground_part = kStartForegroundPart;  // attribute byte of the swatch picked last
     int background_part = kStartBackgroundPart;  // 16 x background colour
-    int blink_flag = 0;
-    int sprite_flag = 0;
+    bool blink_flag = false;
+    bool sprite_flag = false;
     View view;
-    int restart_flag = 0;
+    bool restart_flag = false;
     std::string temporary_file_name = kParkingFileName;
     std::string title_file_name = "GlYpHrA.OvL";
 
-    int first_save_line = 0;
-    int last_save_line = 0;
-    char format_letter = 0;
-    std::string file_name;
-
-    int copy_width = 0;   // width - 1 of the copied rectangle
-    int copy_height = 0;  // height - 1
-
     std::optional<PictureBytes> opening_picture;  // a file given on the command line
     UndoHistory history;                          // kept across the error page's restart
-    bool stroke_painted = false;  // the edit loop painted or erased since the buttons went down
 };
 
 }  // namespace glyphora

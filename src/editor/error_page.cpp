@@ -1,6 +1,7 @@
 #include "editor/error_page.h"
 
 #include "core/mouse.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 
 namespace glyphora {
@@ -36,7 +37,7 @@ void error_page(Editor& editor, int code) {
 
     wait_right_button(machine);
     wait_no_button(machine);
-    editor.restart_flag = 1;
+    editor.restart_flag = true;
     load_window(machine.memory, editor.view);
 }
 

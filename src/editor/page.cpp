@@ -2,6 +2,7 @@
 
 #include "core/machine.h"
 #include "core/mouse.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
 

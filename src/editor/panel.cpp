@@ -103,7 +103,7 @@ void draw_panel(Editor& editor) {
 }
 
 void toggle_blink(Editor& editor) {
-    editor.blink_flag = editor.blink_flag ? 0 : 1;
+    editor.blink_flag = !editor.blink_flag;
     wait_no_button(editor.machine);
     draw_panel(editor);
 }

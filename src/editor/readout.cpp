@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 
 namespace glyphora {

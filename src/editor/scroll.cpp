@@ -1,6 +1,7 @@
 #include "editor/scroll.h"
 
 #include "core/mouse.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 
 namespace glyphora {

@@ -1,4 +1,3 @@
-#include <ctime>
 #include <string_view>
 
 #include "core/console.h"
@@ -6,10 +5,10 @@
 #include "core/failure.h"
 #include "core/machine.h"
 #include "core/parking_file.h"
-#include "core/rescue_location.h"
 #include "core/screen_image.h"
 #include "core/screen_image_codec.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
 
@@ -26,9 +25,8 @@ constexpr std::string_view kShellNotice[] = {
 };
 
 // A parking image an ended run left behind may be the only copy of its picture.
-void keep_as_rescue(const Machine& machine, std::span<const std::uint8_t> image) {
-    if (!write_rescue_file(machine.rescue.directory(), {}, image, std::time(nullptr)))
-        throw Failure(failure_code::kPathFileAccessError);
+void keep_as_rescue(Machine& machine, std::span<const std::uint8_t> image) {
+    if (!machine.rescue.keep(image)) throw Failure(failure_code::kPathFileAccessError);
 }
 
 }  // namespace

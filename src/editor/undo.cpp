@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 
 namespace glyphora {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "codecs/ascii_decoder.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 
 namespace glyphora {

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/key.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
 #include "files/directory_listing.h"

@@ -1,9 +1,11 @@
 #include "files/load_dialog.h"
 
+#include <string>
 #include <string_view>
 
 #include "core/key.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
 #include "editor/undo.h"
@@ -75,9 +77,9 @@ void load_dialog(Editor& editor) {
             return;
         }
         if (const LoadFormat* format = format_of(key)) {
-            editor.file_name = choose_file(editor, format->pattern);
-            format->loader(editor, editor.file_name);
-            if (format->whole_picture && !editor.file_name.empty()) {
+            const std::string file_name = choose_file(editor, format->pattern);
+            format->loader(editor, file_name);
+            if (format->whole_picture && !file_name.empty()) {
                 end_action(editor);
                 editor.machine.rescue.picture_kept();
             }

@@ -5,10 +5,11 @@
 
 #include "codecs/picture_encoders.h"
 #include "core/key.h"
-#include "core/line_entry.h"
 #include "core/machine.h"
 #include "editor/dialogs.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
+#include "editor/line_entry.h"
 #include "editor/panel.h"
 
 namespace glyphora {
@@ -128,16 +129,14 @@ void write_chosen(Console& console, int row, int line) {
 
 // The one save flow: the lines, the name, the bytes, the common end.
 void save_in_format(Editor& editor, const Format& format) {
-    ask_save_range(editor);
+    const SaveRange range = ask_save_range(editor, format.letter);
     const auto name = ask_file_name(editor, format.name_prompt, format.extension);
     if (!name) return;
     Machine& machine = editor.machine;
-    const EncodeRequest request{machine.memory,
-                                {editor.first_save_line, editor.last_save_line},
-                                name->typed_name,
+    const EncodeRequest request{machine.memory, range, name->typed_name,
                                 segment_of(machine.display_kind)};
     machine.files.write_file(name->full_name, format.encode(request));
-    if (format.whole_picture) machine.rescue.picture_kept();
+    if (format.whole_picture) machine.rescue.picture_saved();
     machine.console.set_cursor(std::nullopt, std::nullopt, false);
     load_window(machine.memory, editor.view);
     draw_panel(editor);
@@ -158,42 +157,35 @@ void save_dialog(Editor& editor) {
             draw_panel(editor);
             return;
         }
-        const char letter = key.letter();
-        if (const Format* format = format_of(letter)) {
-            editor.format_letter = letter;
+        if (const Format* format = format_of(key.letter())) {
             save_in_format(editor, *format);
             return;
         }
     }
 }
 
-void ask_save_range(Editor& editor) {
+SaveRange ask_save_range(Editor& editor, char format_letter) {
     Machine& machine = editor.machine;
     Console& console = machine.console;
-    const Format* format = format_of(editor.format_letter);
+    const Format* format = format_of(format_letter);
     const std::string_view banner = format ? format->banner : std::string_view{};
     const int lines_asked = format ? format->lines_asked : 0;
     for (;;) {
         draw_range_prompt(console, banner);
-        if (lines_asked == 0) return;
+        if (lines_asked == 0) return {};
 
         console.set_cursor(kFirstRow, kPromptColumn);
         const int first = number_entry(machine, "FiRST:");
         if (first < 1 || first > kPictureLines) continue;
         write_chosen(console, kFirstChosenRow, first);
-        if (lines_asked == 1) {
-            editor.first_save_line = first;
-            return;
-        }
+        if (lines_asked == 1) return {first, first};
 
         console.set_cursor(kLastRow, kPromptColumn);
         const int last = number_entry(machine, "LaST :");
         if (last < first || last > kPictureLines) continue;
         write_chosen(console, kLastChosenRow, last);
         console.set_cursor(std::nullopt, std::nullopt, false);
-        editor.first_save_line = first;
-        editor.last_save_line = last;
-        return;
+        return {first, last};
     }
 }
 
@@ -208,9 +200,7 @@ std::optional<ChosenFileName> ask_file_name(Editor& editor, std::string_view pro
         draw_panel(editor);
         return std::nullopt;
     }
-    ChosenFileName name{typed, typed + std::string(extension)};
-    editor.file_name = name.full_name;
-    return name;
+    return ChosenFileName{typed, typed + std::string(extension)};
 }
 
 }  // namespace glyphora

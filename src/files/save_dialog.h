@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "codecs/save_range.h"
+
 namespace glyphora {
 
 struct Editor;
@@ -16,9 +18,9 @@ struct ChosenFileName {
 // The format menu; a letter runs that format's writer, Escape leaves everything as it was.
 void save_dialog(Editor& editor);
 
-// Shows the banner of the format letter and asks the lines that format needs, until they are
-// in range; sets the editor's first and last save line accordingly.
-void ask_save_range(Editor& editor);
+// Shows the banner of the format and asks the lines it needs, until they are in range. Of the
+// range only what the format asked is meant: the first line alone, or nothing.
+SaveRange ask_save_range(Editor& editor, char format_letter);
 
 // Empty when the user cancelled by entering an empty name (the editor is then restored).
 std::optional<ChosenFileName> ask_file_name(Editor& editor, std::string_view prompt,

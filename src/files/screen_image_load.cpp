@@ -1,6 +1,7 @@
 #include "files/screen_image_load.h"
 
 #include "core/screen_image.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 
 namespace glyphora {

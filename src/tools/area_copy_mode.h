@@ -2,12 +2,10 @@
 
 namespace glyphora {
 
-class Console;
 struct Editor;
 
+// The X key: drag a rectangle of the edit window into the copy buffer, then stamp it with the
+// left button until another button or Escape ends the mode.
 void area_copy_mode(Editor& editor);
-void draw_copy_frame(Console& console, int left_column, int top_row, int width, int height);
-void copy_to_buffer(Editor& editor, int x0, int y0);
-void stamp_buffer(Editor& editor, int x, int y);
 
 }  // namespace glyphora

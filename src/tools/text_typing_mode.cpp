@@ -5,6 +5,7 @@
 #include "core/key.h"
 #include "core/machine.h"
 #include "core/mouse.h"
+#include "editor/edit_window.h"
 #include "editor/editor.h"
 #include "editor/panel.h"
 #include "editor/scroll.h"

@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "core/screen_image_codec.h"
 #include "e2e/glyphora_screen.h"
 #include "e2e/terminal_session.h"
+#include "support/small_tmpfs.h"
 #include "support/temporary_directory.h"
 
 namespace glyphora::e2e {
@@ -79,6 +82,15 @@ class Rescue : public ::testing::Test {
                 return ::testing::AssertionFailure() << "no stroke at column " << x + 1;
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // The picture store a rescue file holds.
+    static DisplayMemory loaded(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+        DisplayMemory memory;
+        EXPECT_TRUE(decode_screen_image(bytes, memory, kPictureStoreOffset)) << file;
+        return memory;
     }
 
     glyphora::testing::TemporaryDirectory directory;
@@ -193,6 +205,155 @@ TEST_F(Rescue, AnAutosaveAfterAPauseSurvivesSigkillAndAConfirmedQuitRemovesIt) {
     session.type("y");
     ASSERT_TRUE(session.wait_for_exit());
     EXPECT_EQ(rescue_files().size(), 1u) << "this run's file is gone, the earlier one stays";
+}
+
+// Work that never pauses is saved all the same: a click every half second for 35 s, then
+// SIGKILL, leaves a rescue file with at least the clicks of the first 25 s (written at 30 s).
+TEST_F(Rescue, ContinuousWorkIsAutosavedWithoutAPause) {
+    auto session = start();
+    ASSERT_TRUE(open_editor(session));
+    const auto started = std::chrono::steady_clock::now();
+    int clicks = 0;
+    while (std::chrono::steady_clock::now() - started < std::chrono::seconds(35)) {
+        session.click(10, 1 + clicks, terminal_button::kLeft);
+        ++clicks;
+        session.pump(std::chrono::milliseconds{500});
+    }
+    session.send_signal(SIGKILL);
+    ASSERT_TRUE(session.wait_for_exit());
+    const auto files = rescue_files();
+    ASSERT_EQ(files.size(), 1u) << "no autosave while the user kept working";
+    const DisplayMemory memory = loaded(files[0]);
+    for (int x = 0; x < 50; ++x) EXPECT_EQ(memory.read_char(x, 51), 219) << "column " << x + 1;
+}
+
+// Copies that crash together, before any autosave: every copy's picture is in a file of its own.
+TEST_F(Rescue, CopiesCrashingTogetherEachLeaveTheirPicture) {
+    constexpr int kCopies = 3;
+    std::vector<std::unique_ptr<TerminalSession>> copies;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        SessionOptions options = glyphora_options(directory.path(), true);
+        options.program = GLYPHORA_CRASHING_BINARY;
+        options.environment.emplace_back("XDG_STATE_HOME", state().string());
+        copies.push_back(std::make_unique<TerminalSession>(options));
+        ASSERT_TRUE(open_editor(*copies.back()));
+    }
+    for (int copy = 0; copy < kCopies; ++copy) {
+        copies[copy]->click(10, 20 + copy, terminal_button::kLeft);
+        ASSERT_TRUE(
+            copies[copy]->wait_until([&] { return copies[copy]->glyph(10, 20 + copy) == U'█'; }));
+    }
+    for (auto& copy : copies) copy->send_signal(SIGUSR1);
+    for (auto& copy : copies) ASSERT_TRUE(copy->wait_for_exit());
+    const auto files = rescue_files();
+    ASSERT_EQ(files.size(), static_cast<std::size_t>(kCopies));
+    std::vector<int> painted;
+    for (const auto& file : files) {
+        const DisplayMemory memory = loaded(file);
+        for (int copy = 0; copy < kCopies; ++copy) {
+            if (memory.read_char(19 + copy, 51) == 219) painted.push_back(copy);
+        }
+    }
+    std::sort(painted.begin(), painted.end());
+    EXPECT_EQ(painted, (std::vector<int>{0, 1, 2})) << "each file holds one copy's click";
+}
+
+// Faults as they happen, on a small tmpfs (root only): a full rescue directory passes the
+// picture on to the working directory; with every place read-only the last line says it could
+// not be saved and where the newest earlier rescue is.
+TEST_F(Rescue, APlaceThatTakesNothingPassesThePictureOnOrTheLastLineSaysSo) {
+    for (const bool read_only : {false, true}) {
+        SCOPED_TRACE(read_only ? "everything read-only" : "rescue directory full");
+        glyphora::testing::SmallTmpfs tmpfs;
+        if (!tmpfs.mounted()) {
+            GTEST_SKIP() << tmpfs.why_not();
+        }
+        const auto rescues = tmpfs.path() / "state" / "glyphora";
+        fs::create_directories(rescues);
+        fs::permissions(rescues, fs::perms::owner_all);
+        const auto earlier = rescues / "RESCUE-20261201-100000.BAN";
+        std::ofstream(earlier) << "an earlier picture";
+        const auto work = read_only ? tmpfs.path() / "work" : directory.path();
+        fs::create_directories(work);
+        fs::create_directories(tmpfs.path() / "tmp");
+        ASSERT_TRUE(read_only ? tmpfs.make_read_only() : tmpfs.fill());
+        SessionOptions options = glyphora_options(work, true);
+        options.environment.emplace_back("XDG_STATE_HOME", (tmpfs.path() / "state").string());
+        options.environment.emplace_back("TMPDIR", (tmpfs.path() / "tmp").string());
+        TerminalSession session(options);
+        ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+        ASSERT_TRUE(paint_stroke(session));
+        session.send_signal(SIGTERM);
+        ASSERT_TRUE(session.wait_for_exit());
+        const std::string output = session.output();
+        if (read_only) {
+            EXPECT_NE(output.find("could not be saved anywhere (tried " + rescues.string() + ", " +
+                                  work.string() + " and " + (tmpfs.path() / "tmp").string() +
+                                  "); the newest earlier rescue is " + earlier.string()),
+                      std::string::npos)
+                << output;
+        } else {
+            std::vector<fs::path> rescued;
+            for (const auto& entry : fs::directory_iterator(work)) {
+                if (entry.path().filename().string().starts_with("RESCUE-"))
+                    rescued.push_back(entry);
+            }
+            ASSERT_EQ(rescued.size(), 1u);
+            EXPECT_TRUE(holds_the_stroke(rescued[0]));
+            EXPECT_NE(output.find("rescued to " + rescued[0].string()), std::string::npos);
+        }
+        EXPECT_EQ(rescue_files().size(), 0u);
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(rescues)) left.push_back(entry);
+        EXPECT_EQ(left, std::vector<fs::path>{earlier}) << "no empty reservation";
+    }
+}
+
+// A rescue directory that others may write to is not used, and the start says so.
+TEST_F(Rescue, ARescueDirectoryOthersMayWriteToIsNotUsed) {
+    fs::create_directories(rescue_directory());
+    fs::permissions(rescue_directory(), fs::perms::all);
+    auto session = start();
+    ASSERT_TRUE(open_editor(session));
+    ASSERT_TRUE(paint_stroke(session));
+    session.send_signal(SIGTERM);
+    ASSERT_TRUE(session.wait_for_exit());
+    EXPECT_TRUE(rescue_files().empty());
+    std::vector<fs::path> rescued;
+    for (const auto& entry : fs::directory_iterator(directory.path())) {
+        if (entry.path().filename().string().starts_with("RESCUE-")) rescued.push_back(entry);
+    }
+    ASSERT_EQ(rescued.size(), 1u);
+    EXPECT_TRUE(holds_the_stroke(rescued[0]));
+    EXPECT_NE(session.output().find("rescue files do not go to " + rescue_directory().string() +
+                                    ": others may write to it"),
+              std::string::npos);
+}
+
+// A temporary file an autosave killed before it took its name (where the file system has no
+// unnamed files) becomes a rescue file, and the next start names it.
+TEST_F(Rescue, AnAutosaveCutShortIsKeptAndNamedAtTheNextStart) {
+    fs::create_directories(rescue_directory());
+    fs::permissions(rescue_directory(), fs::perms::owner_all);
+    DisplayMemory memory;
+    for (int x = 9; x <= 11; ++x) memory.put_cell(x, 51, 219, 15);  // the stroke
+    const auto image =
+        encode_screen_image(memory, kColourSegment, kPictureStoreOffset, kPictureStoreBytes);
+    const auto left = rescue_directory() / (".glyphora-" + std::to_string(1 << 23) + "-7.tmp");
+    std::ofstream(left, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    auto session = start();
+    ASSERT_TRUE(session.wait_until([&] { return shows_title_screen(session); }));
+    const auto files = rescue_files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(holds_the_stroke(files[0]));
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_NE(session.output().find("kept as " + files[0].string() + "; open it with: glyphora " +
+                                    files[0].string()),
+              std::string::npos)
+        << session.output();
 }
 
 }  // namespace

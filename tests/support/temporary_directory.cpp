@@ -12,6 +12,8 @@ TemporaryDirectory::TemporaryDirectory() {
         path_ = base / ("glyphora-test-" + std::to_string(random()));
         if (std::filesystem::create_directory(path_)) break;
     }
+    // Private, as a rescue directory must be, whatever the umask.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
 }
 
 TemporaryDirectory::~TemporaryDirectory() {

@@ -45,18 +45,15 @@ void relay(int signal) {
 
 void restore_after_crash(int signal, siginfo_t* info, void*) {
     Rescue* rescue = emergency.rescue.exchange(nullptr);
-    const bool rescued = rescue != nullptr && rescue->write_from_signal();
+    const std::string_view last_line = rescue != nullptr ? rescue->write_from_signal() : "";
     if (emergency.armed.exchange(false)) {
         if (write(emergency.fd, emergency.leave.data(), emergency.leave_size) < 0) {
             // nothing more can be done for the terminal
         }
         tcsetattr(emergency.fd, TCSAFLUSH, &emergency.modes);
     }
-    if (rescued) {
-        const std::string_view message = rescue->rescued_message();
-        if (write(STDERR_FILENO, message.data(), message.size()) < 0) {
-            // standard error is gone too
-        }
+    if (!last_line.empty() && write(STDERR_FILENO, last_line.data(), last_line.size()) < 0) {
+        // standard error is gone too
     }
     for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
         if (kCrashSignals[i] == signal) sigaction(signal, &emergency.previous[i], nullptr);

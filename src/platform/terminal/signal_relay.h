@@ -46,8 +46,9 @@ void raise_default(int signal);
 void arm_emergency_restore(int fd, const termios& modes, std::string_view leave_bytes);
 void disarm_emergency_restore();
 
-// After a crash the rescue (when there is one) first writes its file and says where it is on
-// standard error, with async-signal-safe calls only.
+// After a crash the rescue (when there is one) first writes its file, under the next free name
+// when another copy took this one meanwhile, and its last line goes to standard error, with
+// async-signal-safe calls only.
 void arm_crash_rescue(Rescue* rescue);
 void disarm_crash_rescue();
 

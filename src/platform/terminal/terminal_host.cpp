@@ -12,7 +12,6 @@
 
 #include "core/failure.h"
 #include "core/rescue.h"
-#include "core/rescue_location.h"
 #include "platform/terminal/colour_choice.h"
 #include "platform/terminal/screen_text.h"
 #include "platform/terminal/shell_process.h"
@@ -132,6 +131,7 @@ void TerminalHost::decoded(std::deque<InputEvent>& events) {
 
 void TerminalHost::wait_for_input(const ScreenFrame& frame, std::deque<InputEvent>& queue) {
     handle_signals();  // on every call, so that a flood of input cannot hold a signal back
+    if (rescue_ != nullptr) rescue_->autosave();  // also while input keeps coming
     if (pending_.empty() && !read_input()) input_ended();
     take_events(queue);
     if (!queue.empty() && Clock::now() - last_present_ < kLongestUnshown) return;
@@ -168,7 +168,7 @@ void TerminalHost::await(std::deque<InputEvent>& queue) {
         decoded(events);
     }
     take_events(queue);
-    if (queue.empty() && autosave_due(Clock::now())) rescue_->autosave();
+    if (rescue_ != nullptr) rescue_->autosave();
 }
 
 bool TerminalHost::read_input() {
@@ -240,25 +240,19 @@ void TerminalHost::set_rescue(Rescue* rescue) {
     arm_crash_rescue(rescue);
 }
 
-// The user has paused for a second and the rescue wants to write.
-bool TerminalHost::autosave_due(Clock::time_point now) const {
-    if (rescue_ == nullptr) return false;
-    const auto due = rescue_->autosave_due();
-    return due && now >= *due && now - last_input_ >= Rescue::kPause;
-}
-
-std::optional<std::filesystem::path> TerminalHost::rescue_before_ending() {
-    if (rescue_ == nullptr) return std::nullopt;
+std::string TerminalHost::rescue_before_ending() {
+    if (rescue_ == nullptr) return {};
     disarm_crash_rescue();
-    return rescue_->write();
+    rescue_->write();
+    return rescue_->last_line();
 }
 
 void TerminalHost::end_by(int signal) {
-    const auto rescued = rescue_before_ending();
+    const std::string last_line = rescue_before_ending();
     // The leave sequence goes out without waiting: after a hangup the terminal may be there
     // still (kill -HUP) or gone, and a stalled one must not hold the signal back.
     tty_.leave();
-    if (rescued) std::fprintf(stderr, "%s\n", rescued_line(*rescued).c_str());
+    if (!last_line.empty()) std::fprintf(stderr, "%s\n", last_line.c_str());
     raise_default(signal);
     _exit(128 + signal);
 }
@@ -303,8 +297,7 @@ int TerminalHost::poll_timeout(Clock::time_point now) const {
         earliest(started_ + ((now - started_) / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod);
     }
     if (rescue_ != nullptr) {
-        if (const auto autosave = rescue_->autosave_due())
-            earliest(std::max(*autosave, last_input_ + Rescue::kPause));
+        if (const auto autosave = rescue_->autosave_due()) earliest(*autosave);
     }
     if (!due) return -1;
     const auto wait = std::chrono::ceil<milliseconds>(*due - now).count();

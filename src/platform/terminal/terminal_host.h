@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/display_memory.h"
@@ -62,8 +63,8 @@ class TerminalHost : public Host {
     [[noreturn]] void input_ended();
     bool blink_on(Clock::time_point now) const;
     int poll_timeout(Clock::time_point now) const;
-    bool autosave_due(Clock::time_point now) const;
-    std::optional<std::filesystem::path> rescue_before_ending();
+    // Writes the rescue now; the last line to say about it.
+    std::string rescue_before_ending();
 
     bool draws_;  // standard input and output are a terminal that can show the screen
     bool mouse_present_;

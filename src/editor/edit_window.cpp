@@ -1,8 +1,18 @@
-#include "core/picture.h"
+#include "editor/edit_window.h"
 
 #include <algorithm>
 
 namespace glyphora {
+
+void store_window(DisplayMemory& memory, const View& view) {
+    auto bytes = memory.bytes();
+    std::copy_n(bytes.begin() + kEditWindowOffset, kEditWindowBytes, bytes.begin() + view.offset());
+}
+
+void load_window(DisplayMemory& memory, const View& view) {
+    auto bytes = memory.bytes();
+    std::copy_n(bytes.begin() + view.offset(), kEditWindowBytes, bytes.begin() + kEditWindowOffset);
+}
 
 PictureBytes current_picture(const DisplayMemory& memory, const View& view) {
     PictureBytes picture;

@@ -1,4 +1,4 @@
-#include "core/line_entry.h"
+#include "editor/line_entry.h"
 
 #include <cctype>
 #include <cmath>
