@@ -117,8 +117,13 @@ Drag measure_drag(TerminalSession& session, int first_row) {
             *std::max_element(latencies.begin(), latencies.end())};
 }
 
-// Writes a press and 99 drag reports in one go and waits until every cell is painted.
-double measure_backlog(TerminalSession& session, int row) {
+struct Backlog {
+    double drained_ms = -1;  // until the last report's cell is painted
+    int cells_lost = 0;      // reported cells that were never painted
+};
+
+// Writes a press and 99 drag reports in one go and waits until the last one's cell is painted.
+Backlog measure_backlog(TerminalSession& session, int row) {
     session.move_mouse(row, 1);
     settle(session);
     std::string reports = "\033[<0;1;" + std::to_string(row) + "M";
@@ -126,19 +131,19 @@ double measure_backlog(TerminalSession& session, int row) {
         reports += "\033[<32;" + std::to_string(report % 80 + 1) + ";" +
                    std::to_string(row + report / 80) + "M";
     }
-    const auto all_painted = [&] {
-        for (int report = 0; report < kBacklogReports; ++report) {
-            if (session.glyph(row + report / 80, report % 80 + 1) != U'█') return false;
-        }
-        return true;
+    const auto painted = [&](int report) {
+        return session.glyph(row + report / 80, report % 80 + 1) == U'█';
     };
     const auto start = Clock::now();
     session.write_raw(reports);
-    const bool drained = session.wait_until_first(all_painted);
-    const double time = in_milliseconds(Clock::now() - start);
+    const bool drained = session.wait_until_first([&] { return painted(kBacklogReports - 1); });
+    Backlog backlog;
+    if (drained) backlog.drained_ms = in_milliseconds(Clock::now() - start);
     session.write_raw("\033[<0;20;" + std::to_string(row + 1) + "m");
     settle(session);
-    return drained ? time : -1;
+    for (int report = 0; report < kBacklogReports; ++report)
+        backlog.cells_lost += painted(report) ? 0 : 1;
+    return backlog;
 }
 
 int run() {
@@ -173,9 +178,10 @@ int run() {
     std::printf("%-52s %8.3f ms\n", "latency report to painted cell, slowest (24-bit)",
                 truecolor_drag.slowest_latency_ms);
 
-    const double backlog = measure_backlog(truecolor, kFirstEditRow + 5);
-    std::printf("%-52s %8.2f ms %7s ms\n", "backlog of 100 mouse reports drained", backlog,
-                "<= 20");
+    const Backlog backlog = measure_backlog(truecolor, kFirstEditRow + 5);
+    std::printf("%-52s %8.2f ms %7s ms\n", "backlog of 100 mouse reports drained",
+                backlog.drained_ms, "<= 20");
+    std::printf("%-52s %10d %10s\n", "cells of that backlog not painted", backlog.cells_lost, "0");
 
     const ProcessCounters memory = read_counters(truecolor.pid());
     std::printf("%-52s %7.2f MB %7s MB\n", "resident memory, peak (VmHWM)",
@@ -194,6 +200,23 @@ int run() {
                 ansi_drag.bytes_per_cell, "<= 36");
     std::printf("%-52s %8.3f ms %7s ms\n", "latency report to painted cell, median (16)",
                 ansi_drag.median_latency_ms, "<= 0.5");
+
+    // The same drags on a terminal that takes synchronized updates (mode 2026).
+    for (const bool truecolour : {false, true}) {
+        glyphora::testing::TemporaryDirectory directory;
+        SessionOptions options = glyphora_options(directory.path(), truecolour);
+        options.reports_synchronized_output = true;
+        TerminalSession session(std::move(options));
+        if (!open_editor(session)) {
+            std::fprintf(stderr, "the editor did not open\n%s", session.screen_dump().c_str());
+            return 1;
+        }
+        const Drag drag = measure_drag(session, kFirstEditRow + 1);
+        std::printf("%-52s %10.1f %10s\n",
+                    truecolour ? "bytes per painted cell, 24-bit, mode 2026"
+                               : "bytes per painted cell, 16 colours, mode 2026",
+                    drag.bytes_per_cell, truecolour ? "<= 72" : "<= 36");
+    }
     return 0;
 }
 

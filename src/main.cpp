@@ -20,6 +20,7 @@
 #include "app/program.h"
 #include "app/rescue_notice.h"
 #include "cli/commands.h"
+#include "cli/utf8_locale.h"
 #include "core/failure.h"
 #include "core/file_system.h"
 #include "core/machine.h"
@@ -167,12 +168,19 @@ std::string today() {
 int main(int argc, char** argv) {
     try {
         const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+        const glyphora::LocaleVariables locale{std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                               std::getenv("LANG")};
         if (glyphora::wants_command_line(arguments)) {
             std::ios::sync_with_stdio(false);
             return glyphora::run_command_line(
                 arguments, std::cout, std::cerr,
                 {std::getenv("COLORTERM"), today(), GLYPHORA_BUILD_VERSION, terminal_columns(),
-                 isatty(STDERR_FILENO) == 1});
+                 locale, isatty(STDERR_FILENO) == 1});
+        }
+        // A terminal in another encoding would show every glyph as two or three characters.
+        if (const auto setting = glyphora::non_utf8_locale(locale)) {
+            std::fprintf(stderr, "%s\n", glyphora::editor_needs_utf8_line(*setting).c_str());
+            return 1;
         }
         const auto directory = working_directory();
         if (!directory) return 1;

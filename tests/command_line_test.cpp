@@ -1,6 +1,5 @@
 // The command line run in-process: usage, conversions, failed files, PNG.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/utf8_locale.h"
 #include "codecs/binary_text.h"
 #include "codecs/editor_page.h"
 #include "codecs/picture_encoders.h"
@@ -20,6 +20,7 @@
 #include "core/palette.h"
 #include "export_pictures.h"
 #include "support/picture_files.h"
+#include "support/png_pixels.h"
 #include "support/temporary_directory.h"
 #include "support/unprivileged.h"
 
@@ -32,11 +33,11 @@ struct Outcome {
     std::string err;
 };
 
-Outcome run(std::vector<std::string> arguments) {
+Outcome run(std::vector<std::string> arguments, LocaleVariables locale = {}) {
     std::vector<std::string_view> views(arguments.begin(), arguments.end());
     std::ostringstream out;
     std::ostringstream err;
-    const int status = run_command_line(views, out, err, {nullptr, "20261224", "test"});
+    const int status = run_command_line(views, out, err, {nullptr, "20261224", "test", 0, locale});
     return {status, out.str(), err.str()};
 }
 
@@ -88,6 +89,10 @@ TEST_F(CommandLineTest, BadUsageExitsTwoWithAHint) {
         {{"convert", "a.ans", "b.inc"}, "b.inc: an .INC file needs --to pas or --to asm"},
         {{"convert", "a.ans", "b.gif"}, "b.gif: unknown format; name one with --to"},
         {{"convert", "a.ans", "b.png", "--sauce"}, "--sauce is for ans and bin output"},
+        {{"convert", "--size", "0", "a.ans", "b.png"}, "--size wants pixels 1-16384, not '0'"},
+        {{"convert", "a.ans", "b.png", "--size=12px"}, "--size wants pixels 1-16384, not '12px'"},
+        {{"convert", "--size", "64", "a.ans", "b.ans"}, "--size is for png output"},
+        {{"show", "a.ans", "--size", "64"}, "option '--size' is not for show"},
         {{"show"}, "show wants at least one file"},
         {{"show", "a.ans", "--name", "x"}, "option '--name' is not for show"},
         {{"info", "a.foo"}, "a.foo: unknown format; name one with --from"},
@@ -267,6 +272,13 @@ TEST_F(CommandLineTest, TextAndTerminalOutput) {
     EXPECT_EQ(shown.out,
               testing::text_of(terminal_art_bytes(store_lines(picture_, {1, 4}),
                                                   ColourMode::kSixteen, BlinkMeaning::kBlink)));
+    EXPECT_EQ(shown.err, "");
+
+    // Where the locale is not UTF-8, a warning, and the same picture all the same.
+    const auto warned = run({"show", input, "--last", "4"}, {nullptr, nullptr, "C"});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.out, shown.out);
+    EXPECT_EQ(warned.err, show_without_utf8_line("LANG=C") + "\n");
 }
 
 TEST_F(CommandLineTest, WarningsGoToStandardErrorAndTheConversionSucceeds) {
@@ -418,28 +430,6 @@ TEST_F(CommandLineTest, InfoTellsFormatSizeAndSauce) {
                                "  iCE colours: no\n");
 }
 
-// The PNG's pixels as RGB rows.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-    Rgb at(int x, int y) const {
-        const auto i = static_cast<std::size_t>((y * width + x) * 3);
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Pixels decode_png(const FileBytes& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return {};
-    image.format = PNG_FORMAT_RGB;
-    Pixels pixels{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    pixels.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr)) return {};
-    return pixels;
-}
-
 TEST_F(CommandLineTest, PngSizeAndColours) {
     DisplayMemory memory;
     memory.blank_fill();
@@ -463,7 +453,7 @@ TEST_F(CommandLineTest, PngSizeAndColours) {
         std::vector<std::string> arguments{"convert", path("p.bin"), path("p.png")};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         ASSERT_EQ(run(arguments).status, 0);
-        const Pixels pixels = decode_png(file_bytes(path("p.png")));
+        const testing::PngPixels pixels = testing::decode_png(file_bytes(path("p.png")));
         ASSERT_EQ(pixels.width, 80 * c.cell_width);
         ASSERT_EQ(pixels.height, 2 * 16);
         EXPECT_EQ(pixels.at(3, 7), kPalette[12]);
@@ -471,6 +461,27 @@ TEST_F(CommandLineTest, PngSizeAndColours) {
         EXPECT_EQ(pixels.at(2 * c.cell_width + 3, 7), c.blink_background);
         EXPECT_EQ(pixels.at(3 * c.cell_width + 3, 7), kPalette[10]);
         EXPECT_EQ(pixels.at(3, 16 + 7), kPalette[0]);
+    }
+}
+
+// As a file manager runs a thumbnailer: a size, the format named, an output without an
+// extension. The 640 x 400 image fits within the size with the cells' aspect.
+TEST_F(CommandLineTest, PngScaledToFitASize) {
+    DisplayMemory memory;
+    memory.blank_fill();
+    testing::write_bytes(path("p.bin"), binary_text_bytes(store_lines(memory, {1, 25})));
+    struct Case {
+        std::string size;
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{"128", 128, 80}, Case{"64", 64, 40}, Case{"5000", 640, 400}}) {
+        ASSERT_EQ(
+            run({"convert", "--size", c.size, "--to", "png", path("p.bin"), path("thumb")}).status,
+            0);
+        const testing::PngPixels pixels = testing::decode_png(file_bytes(path("thumb")));
+        EXPECT_EQ(pixels.width, c.width) << c.size;
+        EXPECT_EQ(pixels.height, c.height) << c.size;
     }
 }
 
@@ -484,13 +495,51 @@ TEST_F(CommandLineTest, PngLetterSpacingAndIceComeFromSauce) {
     art[art.size() - kSauceRecordBytes + 105] = 1 | 4;  // iCE, 9-pixel letter spacing
     testing::write_bytes(path("s.ans"), art);
     ASSERT_EQ(run({"convert", path("s.ans"), path("s.png")}).status, 0);
-    const Pixels pixels = decode_png(file_bytes(path("s.png")));
+    const testing::PngPixels pixels = testing::decode_png(file_bytes(path("s.png")));
     EXPECT_EQ(pixels.width, 720);
     EXPECT_EQ(pixels.at(3, 7), kPalette[8]);
     ASSERT_EQ(run({"convert", path("s.ans"), path("s.png"), "--8px", "--no-ice"}).status, 0);
-    const Pixels plain = decode_png(file_bytes(path("s.png")));
+    const testing::PngPixels plain = testing::decode_png(file_bytes(path("s.png")));
     EXPECT_EQ(plain.width, 640);
     EXPECT_EQ(plain.at(3, 7), kPalette[0]);
+}
+
+// Real art converted as the ansilove command renders the file itself: the reader, the
+// letter spacing and iCE (given, or from the SAUCE record) and the drawing together.
+TEST_F(CommandLineTest, PngOfRealArtIsTheAnsiloveCommands) {
+    if (std::system("command -v ansilove >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the ansilove command is not installed";
+    struct Case {
+        const char* art;
+        std::vector<std::string> options;
+        std::string ansilove_options;
+    };
+    const Case cases[] = {
+        {"MB4K.ans", {}, ""},
+        {"MB4K.ans", {"--9px", "--ice"}, "-b 9 -i"},
+        {"us-path.ans", {"--9px"}, "-b 9"},
+        {"MATRIX.ANS", {}, ""},  // iCE from its SAUCE record
+        {"ANSI-TUT.005.ans", {"--ice"}, "-i"},
+        {"FL-TUT1.ANS", {}, ""},        // 237 lines
+        {"WELCOME26.ANS", {}, "-S"},    // 26 columns and iCE by its SAUCE record
+        {"AVG-LARA.BIN", {}, "-c 80"},  // 214 lines; 80 columns by its record
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.art + (" " + c.ansilove_options));
+        const std::string art = std::string(GLYPHORA_FIXTURES) + "/art/" + c.art;
+        std::vector<std::string> arguments{"convert", art, path("ours.png")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(run(arguments).status, 0);
+        const std::string command = "ansilove -q " + c.ansilove_options + " -o '" +
+                                    path("theirs.png") + "' '" + art + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const testing::PngPixels ours = testing::decode_png_file(path("ours.png"));
+        const testing::PngPixels theirs = testing::decode_png_file(path("theirs.png"));
+        ASSERT_GT(theirs.width, 0);
+        EXPECT_EQ(ours.width, theirs.width);
+        EXPECT_EQ(ours.height, theirs.height);
+        EXPECT_TRUE(ours.rgb == theirs.rgb);
+    }
 }
 
 // The ansilove command renders the same binary text to the same pixels: the font, the
@@ -515,8 +564,8 @@ TEST_F(CommandLineTest, PngMatchesTheAnsiloveCommand) {
     const std::string command = "ansilove -q -t bin -c " + std::to_string(kWidth) + " -o '" +
                                 path("theirs.png") + "' '" + path("art.bin") + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const Pixels ours = decode_png(file_bytes(path("ours.png")));
-    const Pixels theirs = decode_png(file_bytes(path("theirs.png")));
+    const testing::PngPixels ours = testing::decode_png_file(path("ours.png"));
+    const testing::PngPixels theirs = testing::decode_png_file(path("theirs.png"));
     EXPECT_EQ(ours.width, kWidth * 8);
     EXPECT_EQ(ours.height, kHeight * 16);
     EXPECT_EQ(ours.width, theirs.width);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <random>
 
 #include "core/console.h"
@@ -80,18 +81,56 @@ TEST(Renderer, WritesOnlyWhatChanged) {
         {"two neighbours in one colour",
          {{10, 4, 219, 0x0F}, {11, 4, 219, 0x0F}},
          "\x1b[5;11H\x1b[97m\xe2\x96\x88\xe2\x96\x88"},
-        {"same colour again: no SGR, short hop", {{14, 4, 'a', 0x0F}}, "\x1b[2Ca"},
+        {"same colour again: no SGR, the blanks between written over rather than hopped",
+         {{14, 4, 'a', 0x0F}},
+         "  a"},
         {"background only", {{14, 4, ' ', 0x10}}, "\b\x1b[44m "},
         {"display blue is ANSI blue, red is red",
          {{0, 0, 'b', 0x01}, {1, 0, 'r', 0x04}},
          "\x1b[H\x1b[34;40mb\x1b[31mr"},
         {"bright colours", {{0, 24, 'x', 0x6C}}, "\x1b[25H\x1b[91;43mx"},
         {"jump to the start of the row below", {{0, 1, 'y', 0x6C}}, "\x1b[2Hy"},
+        {"blanks of another background between are hopped", {{6, 1, 'z', 0x6C}}, "\x1b[5Cz"},
+        {"a hop shorter than the blanks it passes",
+         {{12, 1, 'w', 0x00}, {18, 1, 'v', 0x07}},
+         "\x1b[5C\x1b[30;40mw\x1b[5C\x1b[37mv"},
     };
     for (const auto& c : cases) {
         for (const auto& [column, row, character, attribute] : c.cells)
             screen.put(column, row, character, attribute);
         EXPECT_EQ(renderer.render(screen.frame(), true), c.expected) << c.name;
+    }
+}
+
+TEST(Renderer, BlanksSideBySideAreErasedRatherThanWritten) {
+    const struct {
+        const char* name;
+        int column, length;
+        std::string_view erase;  // the erase sent, none where the blanks are written
+    } cases[] = {
+        {"a long run inside the row", 20, 30, "\x1b[30X"},
+        {"a run to the end of the row", 70, 10, "\x1b[K"},
+        {"a short run to the end of the row", 76, 4, "\x1b[K"},
+        {"a short run inside the row: written", 20, 6, ""},
+        {"three at the end: written", 77, 3, ""},
+    };
+    for (const auto& c : cases) {
+        TestScreen screen;
+        screen.fill('.', 0x07);
+        Renderer renderer(ColourMode::kSixteen);
+        ScreenModel model;
+        model.apply(renderer.render(screen.frame(), true));
+        for (int column = c.column; column < c.column + c.length; ++column)
+            screen.put(column, 5, ' ', 0x20);
+        screen.put(10, 5, 'x', 0x07);
+        const std::string out = renderer.render(screen.frame(), true);
+        if (c.erase.empty()) {
+            EXPECT_EQ(out.find_first_of("XK"), std::string::npos) << c.name << ": " << out;
+        } else {
+            EXPECT_NE(out.find(c.erase), std::string::npos) << c.name << ": " << out;
+        }
+        model.apply(out);
+        expect_shown(model, screen, true);
     }
 }
 
@@ -171,6 +210,19 @@ TEST(Renderer, TheBlankUnderTheCursorCarriesItsOwnForeground) {
     model.apply(renderer.render(screen.frame(), true));
     EXPECT_EQ(model.cell(11, 12).foreground, 0x0E);
     expect_shown(model, screen, true);
+
+    // Inside a run of blanks that is erased, and at the end of one (enough of them to be
+    // drawn row by row).
+    for (const int column : {40, 79}) {
+        screen.write(5, 12, "x", 0x0C);
+        for (int row = 12; row < 14; ++row)
+            for (int blank = 20; blank < 80; ++blank)
+                screen.put(blank, row, ' ', column == 40 ? 0x2B : 0x3B);
+        screen.cursor = CellPosition{12, column};
+        model.apply(renderer.render(screen.frame(), true));
+        EXPECT_EQ(model.cell(column, 12).foreground, 0x0B) << column;
+        expect_shown(model, screen, true);
+    }
 }
 
 // A page, a dialog over most of the screen, the title screen giving way to the editor: the
@@ -199,6 +251,55 @@ TEST(Renderer, AFrameThatChangesMostOfTheScreenStartsFromAClearedOne) {
     screen.write(10, 4, "A LINE MORE", 0x0E);
     EXPECT_EQ(renderer.render(screen.frame(), true).find("\x1b[2J"), std::string::npos)
         << "a small change clears nothing";
+}
+
+// A synchronized update costs 16 bytes: it is worth them where the terminal could show a frame
+// half done, never around a cell or two.
+TEST(Renderer, OnlyFramesThatMoveRowsClearOrAreLargeAreSynchronizedUpdates) {
+    constexpr std::string_view kBegin = "\x1b[?2026h";
+    constexpr std::string_view kEnd = "\x1b[?2026l";
+    TestScreen screen;
+    screen.fill(' ', 0x07);
+    Renderer renderer(ColourMode::kTrueColour, true);
+    ScreenModel model;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool wrapped;
+    } cases[] = {
+        {"the first frame", [] {}, true},
+        {"a painted cell and the pointer beside it",
+         [&] {
+             screen.put(10, 12, 219, 0x4E);
+             screen.pointer = CellPosition{12, 11};
+         },
+         false},
+        {"a word typed", [&] { screen.write(3, 4, "HELLO", 0x1F); }, false},
+        {"cells all over the screen, more than one write",
+         [&] {
+             for (int row = 0; row < 25; row += 2)
+                 for (int column = row % 4; column < 80; column += 4)
+                     screen.put(column, row, 'A' + row, (row * 16 + column) & 0x7F);
+         },
+         true},
+        {"rows scrolled up",
+         [&] {
+             std::copy(screen.cells.begin() + 9 * 160, screen.cells.end(),
+                       screen.cells.begin() + 8 * 160);
+             for (int column = 0; column < 80; ++column) screen.put(column, 24, 'x', 0x2A);
+         },
+         true},
+        {"most of the screen new", [&] { screen.fill(178, 0x5C); }, true},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        const std::string out = renderer.render(screen.frame(), true);
+        ASSERT_FALSE(out.empty()) << c.name;
+        EXPECT_EQ(out.starts_with(kBegin) && out.ends_with(kEnd), c.wrapped) << c.name;
+        EXPECT_EQ(out.find(kBegin, c.wrapped ? 1 : 0), std::string::npos) << c.name;
+        model.apply(out);
+        expect_shown(model, screen, true);
+    }
 }
 
 TEST(Renderer, ASmallTerminalShowsARequestUntilItGrows) {

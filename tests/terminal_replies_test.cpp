@@ -68,6 +68,15 @@ TEST(TerminalReplies, ReadsWhatEachTerminalAnswers) {
         {"nothing at all", "", {}, false},
         {"mode 2026 permanently unknown", "\x1b[?2026;0$y\x1b[?1c", {}, true},
         {"string cancelled", "\x1b]4;1;rgb\x18\x1b[?1c", {}, true},
+        {"rxvt-unicode: a palette answer ended by a bare ESC before the fence",
+         "\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[?1;2c",
+         {false, false, true},
+         true},
+        {"a bare ESC that ends the input ends the answer",
+         "\x1b]4;1;rgb:cd/00/00\x1b",
+         {false, false, true},
+         false},
+        {"an answer cut short by the fence is none", "\x1b]4;1;rgb:cd\x1b[?1c", {}, true},
     };
     for (const auto& c : cases) {
         const Read read = read_replies(c.bytes);
@@ -90,10 +99,44 @@ TEST(TerminalReplies, HandsOnEverythingThatIsNoAnswer) {
         {"a sequence left open", "\x1b[1;5", "\x1b[1;5"},
         {"a string left open stays one", "\x1b]4;1;rgb:", "\x1b]4;1;rgb:"},
         {"a string cut short by a key", "\x1bP1+r5\x1b[A", "\x1b[A"},
+        {"a key after a bare-ESC answer", "\x1b]4;1;rgb:cd/00/00\x1b\x1b[A", "\x1b[A"},
         {"an absurdly long sequence", "\x1b[" + std::string(1000, '1') + "~z",
          "\x1b[" + std::string(1000, '1') + "~z"},
     };
     for (const auto& c : cases) EXPECT_EQ(read_replies(c.bytes).other, c.other) << c.name;
+}
+
+TEST(TerminalReplies, ReadsTheColoursOfThePaletteInEveryNotationAndEnding) {
+    using Colour = std::optional<Rgb>;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t number;
+        Colour colour;
+    } cases[] = {
+        {"four digits a channel, ST (xterm)", "\x1b]4;9;rgb:5555/ffff/5555\x1b\\", 9,
+         Rgb{0x55, 0xFF, 0x55}},
+        {"two digits, BEL", "\x1b]4;15;rgb:ff/ff/ff\x07", 15, Rgb{0xFF, 0xFF, 0xFF}},
+        {"one digit, rounded", "\x1b]4;0;rgb:8/0/f\x07", 0, Rgb{0x88, 0x00, 0xFF}},
+        {"three digits", "\x1b]4;6;rgb:aaa/555/000\x07", 6, Rgb{0xAA, 0x55, 0x00}},
+        {"a bare ESC before the next answer (rxvt-unicode)",
+         "\x1b]4;4;rgb:0000/0000/aaaa\x1b\x1b]4;5;?\x07", 4, Rgb{0x00, 0x00, 0xAA}},
+        {"a bare ESC at the end", "\x1b]4;3;rgb:00/aa/aa\x1b", 3, Rgb{0x00, 0xAA, 0xAA}},
+        {"cut short by a new sequence", "\x1b]4;2;rgb:00/aa/00\x1b[?1c", 2, std::nullopt},
+        {"five digits", "\x1b]4;1;rgb:aaaaa/0/0\x07", 1, std::nullopt},
+        {"a channel missing", "\x1b]4;1;rgb:aa/00\x07", 1, std::nullopt},
+        {"not hex", "\x1b]4;1;rgb:ag/00/00\x07", 1, std::nullopt},
+        {"a name rather than a value", "\x1b]4;1;red\x07", 1, std::nullopt},
+        {"a colour past 15 is not kept", "\x1b]4;16;rgb:aa/00/00\x07", 1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        TerminalReplies replies;
+        std::string other;
+        replies.feed(c.bytes, other);
+        other += replies.take_unfinished();
+        EXPECT_EQ(replies.palette()[c.number], c.colour) << c.name;
+        EXPECT_EQ(other, "") << c.name;
+    }
 }
 
 TEST(TerminalReplies, AFloodOfGarbageKeepsNoMoreThanOneReply) {

@@ -1,6 +1,7 @@
 // The renderer lets the terminal move rows: what ends on the screen is exactly the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -111,7 +112,11 @@ TEST(RowMoves, ABandMovedUpOrDownIsFoundWhereverItIs) {
         scroll_band(random, screen, c.top, c.bottom, c.lines);
         const std::string out = renderer.render(screen.frame(), true);
         const std::string expected = row_move_bytes({c.top, c.bottom, c.lines});
-        EXPECT_EQ(out.substr(0, expected.size()), expected) << c.top << "-" << c.bottom;
+        const std::size_t at = out.find(expected);
+        ASSERT_NE(at, std::string::npos) << c.top << "-" << c.bottom;
+        // Before it, at most the background the uncovered rows are filled with.
+        EXPECT_TRUE(at == 0 || (out.starts_with("\x1b[") && at == out.find('m') + 1))
+            << c.top << "-" << c.bottom;
     }
 }
 
@@ -133,6 +138,15 @@ TEST(RowMoves, RowsMovedInsideABandWithChangesOnTopEndInExactlyTheFrame) {
                 scroll_band(random, screen, top, bottom, lines);
                 for (int change = random_below(random, 30); change > 0; --change)
                     put_random(random, screen, random_below(random, 80), random_below(random, 25));
+                // Runs of blanks, as art has them, which may be erased rather than written.
+                for (int run = random_below(random, 3); run > 0; --run) {
+                    const int row = random_below(random, 25);
+                    const int start = random_below(random, 80);
+                    const int background = random_below(random, 8) << 4;
+                    for (int column = start;
+                         column < std::min(80, start + 3 + random_below(random, 40)); ++column)
+                        screen.put(column, row, ' ', background | random_below(random, 16));
+                }
                 screen.pointer.reset();
                 if (random() % 2)
                     screen.pointer =

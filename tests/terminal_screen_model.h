@@ -151,6 +151,16 @@ class ScreenModel {
             case 'G':
                 column_ = count - 1;
                 break;
+            case 'X':  // ECH: blanks from the cursor on, in the current background
+                for (int k = 0; k < count && column_ + k < columns_; ++k)
+                    cells_[static_cast<std::size_t>(row_ * columns_ + column_ + k)] = {U' ', -1,
+                                                                                       background_};
+                return;
+            case 'K':  // EL 0: blanks to the end of the line
+                EXPECT_LT(n[0], 1);
+                for (int k = column_; k < columns_; ++k)
+                    cells_[static_cast<std::size_t>(row_ * columns_ + k)] = {U' ', -1, background_};
+                return;
             case 'J':
                 EXPECT_EQ(n[0], 2);
                 for (auto& c : cells_) c = {U' ', -1, background_};

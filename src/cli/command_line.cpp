@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <vector>
 
 namespace glyphora {
@@ -29,6 +30,7 @@ constexpr std::string_view kUsage =
     "  --title T, --author A, --group G\n"
     "  --ice, --no-ice        blink as bright backgrounds, or not (png, show, --sauce)\n"
     "  --8px, --9px           letter spacing of png output\n"
+    "  --size PX              png output scaled down to fit PX x PX pixels (a thumbnail)\n"
     "  --force                replace an existing file of a format convert reads\n"
     "\n"
     "A FILE, IN or OUT of - is standard input or output (a file named - is ./-); input\n"
@@ -59,13 +61,16 @@ constexpr std::array<Word, 5> kProgramOptions{{
 
 enum class Takes { kNothing, kValue };
 
+// The largest --size, far beyond any thumbnail.
+constexpr int kLargestSize = 16384;
+
 struct OptionRule {
     std::string_view name;
     Takes takes;
     std::string_view commands;  // the commands that accept it: c(onvert) s(how) i(nfo)
 };
 
-constexpr std::array<OptionRule, 16> kOptions{{
+constexpr std::array<OptionRule, 17> kOptions{{
     {"--from", Takes::kValue, "csi"},
     {"--to", Takes::kValue, "c"},
     {"--first", Takes::kValue, "cs"},
@@ -79,6 +84,7 @@ constexpr std::array<OptionRule, 16> kOptions{{
     {"--no-ice", Takes::kNothing, "cs"},
     {"--8px", Takes::kNothing, "c"},
     {"--9px", Takes::kNothing, "c"},
+    {"--size", Takes::kValue, "c"},
     {"--out-dir", Takes::kValue, "c"},
     {"--force", Takes::kNothing, "c"},
     {"--", Takes::kNothing, "csi"},
@@ -106,11 +112,11 @@ const OptionRule* rule_of(std::string_view name) {
     return nullptr;
 }
 
-std::optional<int> picture_line(std::string_view text) {
+std::optional<int> number_within(std::string_view text, int largest) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    if (value < 1) return std::nullopt;
+    if (value < 1 || value > largest) return std::nullopt;
     return value;
 }
 
@@ -126,7 +132,7 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
             return "the " + std::string(value) + " format cannot be written";
         (option == "--from" ? line.from : line.to) = format;
     } else if (option == "--first" || option == "--last") {
-        const auto number = picture_line(value);
+        const auto number = number_within(value, std::numeric_limits<int>::max());
         if (!number)
             return std::string(option) + " wants a picture line from 1 on, not '" +
                    std::string(value) + "'";
@@ -146,6 +152,12 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
         line.ice = option == "--ice";
     } else if (option == "--8px" || option == "--9px") {
         line.letter_spacing = option == "--8px" ? 8 : 9;
+    } else if (option == "--size") {
+        const auto pixels = number_within(value, kLargestSize);
+        if (!pixels)
+            return "--size wants pixels 1-" + std::to_string(kLargestSize) + ", not '" +
+                   std::string(value) + "'";
+        line.size = pixels;
     } else if (option == "--out-dir") {
         if (value.empty()) return "--out-dir wants a directory";
         line.out_dir = std::string(value);

@@ -28,6 +28,7 @@ struct CommandLine {
     std::string group;
     std::optional<bool> ice;
     std::optional<int> letter_spacing;
+    std::optional<int> size;             // the largest width and height of png output, in pixels
     std::optional<std::string> out_dir;  // convert: every file into this directory
     bool force = false;                  // convert: replace a picture file
 };

@@ -8,12 +8,12 @@
 #include "cli/command_line.h"
 #include "cli/host_files.h"
 #include "cli/picture_file.h"
-#include "cli/png_image.h"
 #include "cli/standard_streams.h"
 #include "codecs/ansi_export.h"
 #include "codecs/binary_text.h"
 #include "codecs/editor_page.h"
 #include "codecs/picture_encoders.h"
+#include "codecs/png_image.h"
 #include "codecs/terminal_art.h"
 #include "codecs/utf8_text.h"
 #include "core/cp437.h"
@@ -164,7 +164,8 @@ FileBytes encode(PictureFormat format, const DecodedPicture& picture, const Comm
         case PictureFormat::kPng: {
             const int spacing = line.letter_spacing.value_or(
                 picture.letter_spacing != 0 ? picture.letter_spacing : 8);
-            return png_image_bytes(lines.view(), {spacing, ice_of(line, picture), 0});
+            return png_image_bytes(lines.view(),
+                                   {spacing, ice_of(line, picture), line.size.value_or(0)});
         }
         default:
             return terminal_art_bytes(
@@ -242,6 +243,8 @@ int convert(const CommandLine& line, std::ostream& out, std::ostream& err,
                          "the " + std::string(info_of(*format).name) + " format cannot be written");
     if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText)
         return bad_usage(err, "--sauce is for ans and bin output");
+    if (line.size && *format != PictureFormat::kPng)
+        return bad_usage(err, "--size is for png output");
     if (!line.out_dir) {
         convert_file(line, line.files[0], output, *format, out, err, environment);
         return kExitSuccess;
@@ -266,6 +269,8 @@ int convert(const CommandLine& line, std::ostream& out, std::ostream& err,
 
 int show(const CommandLine& line, std::ostream& out, std::ostream& err,
          const CommandEnvironment& environment) {
+    if (const auto setting = non_utf8_locale(environment.locale))
+        err << show_without_utf8_line(*setting) << '\n';
     int status = kExitSuccess;
     for (const std::string& file : line.files) {
         try {

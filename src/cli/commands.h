@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/utf8_locale.h"
 #include "core/picture.h"
 
 namespace glyphora {
@@ -20,6 +21,7 @@ struct CommandEnvironment {
     std::string today;                // CCYYMMDD, the date of SAUCE records
     std::string_view build_version;
     int terminal_columns = 0;        // the width of the terminal on standard output, 0 for none
+    LocaleVariables locale;          // LC_ALL, LC_CTYPE, LANG
     bool error_is_terminal = false;  // standard error goes to a terminal
 };
 

@@ -37,7 +37,7 @@ constexpr std::array<FormatInfo, 13> kFormats{{
     {PictureFormat::kCnv, "cnv", "cnv", nullptr, true, Holds::kEditorPage,
      "X-Trakker picture, 28 lines"},
     {PictureFormat::kPng, "png", "png", nullptr, true, Holds::kAnySize,
-     "PNG image rendered by libansilove"},
+     "PNG image in the font and colours of libansilove"},
     {PictureFormat::kTerminal, "utf8", "utf8", nullptr, true, Holds::kAnySize,
      "ANSI for UTF-8 terminals, as show prints it"},
 }};

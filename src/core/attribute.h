@@ -27,4 +27,9 @@ constexpr int ansi_colour_number(int colour) {
     return ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
 }
 
+// The index 0-15 of display colour 0-15 in a terminal's 16-colour palette.
+constexpr int ansi_palette_index(int colour) {
+    return (colour & 8) + ansi_colour_number(colour & 7);
+}
+
 }  // namespace glyphora

@@ -230,6 +230,44 @@ TEST_F(PaletteTest, EveryWayOutGivesTheTerminalItsPaletteBack) {
     }
 }
 
+// Terminals as they treat their palette: each shows the display's colours, in palette mode
+// where the setting took and in 24-bit colour where it did not, never takes an answer for a
+// key, and has its own palette again once the program has ended.
+TEST_F(PaletteTest, EachTerminalShowsTheDisplaysColoursAndGetsItsOwnBack) {
+    const struct {
+        const char* name;
+        PaletteManners manners;
+        bool palette_mode;
+    } cases[] = {
+        {"xterm", PaletteManners::xterm(), true},
+        {"konsole: answers, takes no setting", PaletteManners::konsole(), false},
+        {"alacritty: drops a setting of many colours", PaletteManners::alacritty(), true},
+        {"mlterm: ignores a bare OSC 104", PaletteManners::mlterm(), true},
+        {"rxvt-unicode: ends its answers with a bare ESC, takes no OSC 104",
+         PaletteManners::urxvt(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionOptions options = glyphora_options(directory.path());
+        options.palette = c.manners;
+        TerminalSession session(std::move(options));
+        ASSERT_TRUE(session.wait_until([&] { return shows_title_screen(session); }))
+            << session.screen_dump();
+        session.pump(std::chrono::milliseconds(150));
+        ASSERT_TRUE(shows_title_screen(session)) << "the title screen waits for a key";
+        ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+        for (int colour = 0; colour < 16; ++colour) {
+            const CellColour swatch = session.foreground(2, 2 * colour + 1);
+            EXPECT_EQ(session.seen(swatch), kCgaPalette[colour]) << "colour " << colour;
+            EXPECT_EQ(swatch.index.has_value(), c.palette_mode) << "colour " << colour;
+        }
+        session.type("q");
+        session.type("y");
+        ASSERT_TRUE(session.wait_for_exit()) << session.screen_dump();
+        EXPECT_TRUE(session.palette()->shows_own_colours());
+    }
+}
+
 TEST_F(PaletteTest, OtherModesLeaveThePaletteAlone) {
     for (const char* mode : {"16", "24bit"}) {
         TerminalSession session(forced(directory.path(), mode));

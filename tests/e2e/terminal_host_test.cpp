@@ -44,6 +44,21 @@ TEST_F(TerminalHostTest, TheTitleScreenComesInRawModeOnTheAlternateScreenWithMou
     EXPECT_NE(session.output().find("\033[?1006h"), std::string::npos);
 }
 
+// A terminal that is not UTF-8 would show every glyph as two or three characters: one line
+// says so and how to ask for UTF-8, before anything reaches the screen.
+TEST_F(TerminalHostTest, ALocaleThatIsNotUtf8IsRefusedBeforeTheScreenIsTouched) {
+    SessionOptions options = glyphora_options(directory.path());
+    options.environment = {{"LANG", "en_US.UTF-8"}, {"LC_ALL", "C"}};
+    TerminalSession session(std::move(options));
+    ASSERT_TRUE(session.wait_for_exit()) << session.screen_dump();
+    ASSERT_TRUE(WIFEXITED(*session.wait_status()));
+    EXPECT_EQ(WEXITSTATUS(*session.wait_status()), 1);
+    EXPECT_EQ(session.output(),
+              "glyphora: the editor needs a UTF-8 terminal, and LC_ALL=C is not UTF-8; start it in "
+              "one, for example with LC_ALL=C.UTF-8 glyphora\r\n");
+    EXPECT_TRUE(terminal_is_normal(session));
+}
+
 TEST_F(TerminalHostTest, QuittingLeavesTheFarewellOnTheNormalScreen) {
     auto session = start();
     ASSERT_TRUE(open_editor(session)) << session.screen_dump();
@@ -172,6 +187,28 @@ TEST_F(TerminalHostTest, ClicksBeyondTheScreenOfALargerTerminalPaintNothing) {
     EXPECT_EQ(session.glyph(25, 80), U' ');
     EXPECT_EQ(session.glyph(12, 80), U' ');
     EXPECT_EQ(session.glyph(25, 40), U' ');
+}
+
+// The peak resident memory of a running program, in kB.
+long peak_resident_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Keys that flood in while the program waits for the terminal's answers at start are read no
+// further than a block: the rest waits in the terminal.
+TEST_F(TerminalHostTest, AFloodWhileTheQuestionsAreOutCostsNoMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory resident: the figure says nothing";
+#endif
+    auto session = start();
+    session.write_raw(std::string(1 << 20, '\0'));  // Ctrl+@, which the editor ignores
+    ASSERT_TRUE(session.wait_until([&] { return shows_editor(session); })) << session.screen_dump();
+    EXPECT_LT(peak_resident_kb(session.pid()), 16 * 1024);
 }
 
 TEST_F(TerminalHostTest, GarbageFromTheTerminalNeitherCrashesNorReachesTheScreen) {

@@ -108,13 +108,19 @@ TerminalSession::TerminalSession(SessionOptions options)
     : rows_(options.rows),
       columns_(options.columns),
       terminal_(vterm_new(options.rows, options.columns)),
-      answers_queries_(options.answers_queries) {
+      answers_queries_(options.answers_queries),
+      reports_synchronized_output_(options.reports_synchronized_output) {
     if (!terminal_) throw std::runtime_error("vterm_new failed");
     vterm_set_utf8(terminal_.get(), 1);
     vterm_output_set_callback(terminal_.get(), &TerminalSession::on_output, this);
     screen_ = vterm_obtain_screen(terminal_.get());
     screen_callbacks_.settermprop = &TerminalSession::on_settermprop;
     vterm_screen_set_callbacks(screen_, &screen_callbacks_, this);
+    if (options.palette) {
+        palette_.emplace(*options.palette);
+        fallbacks_.osc = &TerminalSession::on_osc;
+        vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
+    }
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
     spawn(options);
@@ -191,6 +197,18 @@ void TerminalSession::on_output(const char* bytes, size_t length, void* user) {
     static_cast<TerminalSession*>(user)->answers_.append(bytes, length);
 }
 
+int TerminalSession::on_osc(const char* command, size_t length, void* user) {
+    auto& session = *static_cast<TerminalSession*>(user);
+    session.palette_->command(std::string_view(command, length), session.answers_);
+    return 1;
+}
+
+Rgb TerminalSession::seen(const CellColour& colour) const {
+    if (palette_ && colour.index && *colour.index >= 0 && *colour.index < 16)
+        return palette_->colour(*colour.index);
+    return colour.rgb;
+}
+
 namespace {
 
 // How many bytes at the end of `bytes` begin a UTF-8 character that is not complete yet.
@@ -254,6 +272,11 @@ void TerminalSession::send(std::string_view bytes) {
 void TerminalSession::send_answers() {
     std::string pending;
     pending.swap(answers_);
+    if (reports_synchronized_output_) {
+        constexpr std::string_view kUnknown = "\x1b[?2026;0$y";
+        if (const std::size_t at = pending.find(kUnknown); at != std::string::npos)
+            pending.replace(at, kUnknown.size(), "\x1b[?2026;2$y");
+    }
     send(answers_queries_ ? pending : without_answers(pending));
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/imitated_palette.h"
 #include "support/colour_oracle.h"
 
 namespace glyphora::e2e {
@@ -52,6 +53,11 @@ struct SessionOptions {
     std::vector<std::pair<std::string, std::string>> environment;  // added to the minimal one
     bool answers_queries = true;  // false: the emulator's answers to the program's questions
                                   // (device attributes, modes, strings) are not sent
+    // The terminal's 16-colour palette as a real terminal keeps it, set and answered by OSC 4
+    // and OSC 104; none: the emulator's, which takes and answers none of them.
+    std::optional<PaletteManners> palette;
+    // Answers that synchronized updates (mode 2026) are taken, which this libvterm does not.
+    bool reports_synchronized_output = false;
 };
 
 // A program running in a pseudo-terminal, watched through a terminal emulator (libvterm).
@@ -102,6 +108,9 @@ class TerminalSession {
     std::string row_text(int row) const;                      // UTF-8, trailing blanks trimmed
     CellColour foreground(int row, int column) const;
     CellColour background(int row, int column) const;
+    // The colour a user sees: an indexed colour in the imitated palette where there is one.
+    Rgb seen(const CellColour& colour) const;
+    const ImitatedPalette* palette() const { return palette_ ? &*palette_ : nullptr; }
     std::string screen_dump() const;  // every row and the terminal modes, for messages
 
     // The terminal's modes as the program set them.
@@ -123,6 +132,7 @@ class TerminalSession {
   private:
     static int on_settermprop(VTermProp prop, VTermValue* value, void* user);
     static void on_output(const char* bytes, size_t length, void* user);
+    static int on_osc(const char* command, size_t length, void* user);
 
     void spawn(const SessionOptions& options);
     void feed(std::string_view bytes);
@@ -144,6 +154,8 @@ class TerminalSession {
     std::unique_ptr<VTerm, TerminalDeleter> terminal_;
     VTermScreen* screen_ = nullptr;  // owned by terminal_
     VTermScreenCallbacks screen_callbacks_{};
+    VTermParserCallbacks fallbacks_{};
+    std::optional<ImitatedPalette> palette_;
     bool alternate_screen_ = false;
     bool cursor_visible_ = true;
     int mouse_mode_ = VTERM_PROP_MOUSE_NONE;
@@ -151,6 +163,7 @@ class TerminalSession {
     std::string unfed_;    // the start of a character whose rest has not been read yet
     std::string answers_;  // what the emulator sends back, written after each feed
     bool answers_queries_ = true;
+    bool reports_synchronized_output_ = false;
 };
 
 // UTF-8 of one code point.

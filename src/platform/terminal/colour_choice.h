@@ -16,4 +16,8 @@ std::optional<ColourMode> forced_colour_mode(const char* value);
 ColourMode choose_colour_mode(const TerminalAbilities& abilities, const char* forced,
                               const char* colorterm);
 
+// Whether the terminal's palette, as it answered the questions after the setting, holds the
+// display's colours: each of the 16 answered, each within one step of its display colour.
+bool palette_took(const ReportedPalette& reported);
+
 }  // namespace glyphora

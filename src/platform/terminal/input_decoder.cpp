@@ -6,6 +6,7 @@
 
 #include "core/cp437.h"
 #include "core/key.h"
+#include "platform/terminal/control_string_end.h"
 #include "platform/terminal/key_table.h"
 
 namespace glyphora {
@@ -253,20 +254,23 @@ void InputDecoder::utf8(std::uint8_t byte, std::deque<InputEvent>& out) {
 }
 
 void InputDecoder::string(std::uint8_t byte, std::deque<InputEvent>& out) {
-    constexpr std::uint8_t kBel = 0x07;
-    if (state_ == State::kStringEscape) {
-        if (byte == '\\') {
+    switch (control_string_step(state_ == State::kStringEscape, byte)) {
+        case ControlStringStep::kText:
+            string_empty_ = false;  // nothing is kept, so a flood costs no memory
+            return;
+        case ControlStringStep::kHeld:
+            state_ = State::kStringEscape;
+            return;
+        case ControlStringStep::kEnded:
+        case ControlStringStep::kCancelled:
             state_ = State::kGround;
-        } else {  // a new sequence cuts the string short
+            return;
+        case ControlStringStep::kEndedThenEscape:
             state_ = State::kEscape;
-            escape(byte, out);
-        }
-    } else if (byte == kEsc) {
-        state_ = State::kStringEscape;
-    } else if (byte == kBel || byte == 0x18 || byte == 0x1A) {
-        state_ = State::kGround;
-    } else {
-        string_empty_ = false;  // nothing is kept, so a flood costs no memory
+            return;
+        case ControlStringStep::kCutBySequence:
+            state_ = State::kEscape;
+            return escape(byte, out);
     }
 }
 

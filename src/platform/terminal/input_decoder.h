@@ -12,8 +12,9 @@ namespace glyphora {
 
 // Decodes the bytes a terminal sends into keys (DOS key strings) and mouse reports. Resumable:
 // a sequence may arrive split over any number of feeds. Unknown escape sequences are consumed
-// whole, and so are the strings a terminal sends as answers (DCS and OSC, up to ST or BEL);
-// invalid UTF-8 and characters without a code page 437 byte are dropped.
+// whole, and so are the strings a terminal sends as answers (DCS and OSC, to the end that
+// control_string_end finds); invalid UTF-8 and characters without a code page 437 byte are
+// dropped.
 class InputDecoder {
   public:
     // `erase_byte`: the terminal's erase character (termios VERASE), decoded as Backspace.

@@ -7,16 +7,38 @@
 
 namespace glyphora {
 
+namespace {
+
+void append_setting(std::string& out, int number, const Rgb& rgb) {
+    char sequence[40];
+    std::snprintf(sequence, sizeof sequence, "\x1b]4;%d;rgb:%02x/%02x/%02x\x1b\\", number, rgb.red,
+                  rgb.green, rgb.blue);
+    out += sequence;
+}
+
+}  // namespace
+
 std::string palette_setting() {
-    std::string out = "\x1b]4";
-    for (int colour = 0; colour < 16; ++colour) {
-        const Rgb& rgb = kPalette[static_cast<std::size_t>(colour)];
-        char pair[32];
-        std::snprintf(pair, sizeof pair, ";%d;rgb:%02x/%02x/%02x",
-                      (colour & 8) + ansi_colour_number(colour & 7), rgb.red, rgb.green, rgb.blue);
-        out += pair;
+    std::string out;
+    for (int colour = 0; colour < 16; ++colour)
+        append_setting(out, ansi_palette_index(colour), kPalette[static_cast<std::size_t>(colour)]);
+    return out;
+}
+
+std::string palette_restore(const ReportedPalette& own) {
+    std::string out(kPaletteRestore);
+    for (int number = 0; number < 16; ++number) {
+        if (const auto& rgb = own[static_cast<std::size_t>(number)])
+            append_setting(out, number, *rgb);
     }
-    out += "\x1b\\";
+    return out;
+}
+
+std::string palette_questions() {
+    std::string out;
+    for (int number = 0; number < 16; ++number)
+        out += "\x1b]4;" + std::to_string(number) + ";?\x1b\\";
+    out += "\x1b[c";
     return out;
 }
 

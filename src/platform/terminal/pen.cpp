@@ -28,13 +28,26 @@ void Pen::move_to(CellPosition at, std::string& out) {
 }
 
 void Pen::clear(int background, std::string& out) {
-    if (background != background_) {
-        std::string parameters;
-        append_background(parameters, mode_, background);
-        out += "\x1b[" + parameters + "m";
-        background_ = background;
-    }
+    set_background(background, out);
     out += "\x1b[2J";
+}
+
+void Pen::erase(CellPosition at, int count, int background, bool to_line_end, std::string& out) {
+    move_to(at, out);
+    set_background(background, out);
+    if (to_line_end) {
+        out += "\x1b[K";
+    } else {
+        out += "\x1b[" + (count == 1 ? std::string() : std::to_string(count)) + "X";
+    }
+}
+
+void Pen::set_background(int background, std::string& out) {
+    if (background == background_) return;
+    std::string parameters;
+    append_background(parameters, mode_, background);
+    out += "\x1b[" + parameters + "m";
+    background_ = background;
 }
 
 void Pen::forget() {

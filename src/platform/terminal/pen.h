@@ -47,6 +47,24 @@ class Pen {
     // Clears the whole screen to blanks in display colour `background` (0-7).
     void clear(int background, std::string& out);
 
+    // Blanks in display colour `background` (0-7) on `count` cells from `at` on, or to the end of
+    // the line; the cursor stays at `at`.
+    void erase(CellPosition at, int count, int background, bool to_line_end, std::string& out);
+
+    // Makes display colour `background` (0-7) the one the terminal erases and scrolls in with.
+    void set_background(int background, std::string& out);
+
+    // The background set, -1 where it is not known.
+    int background() const { return background_; }
+    // Where the next glyph goes, where that is known.
+    const std::optional<CellPosition>& cursor() const { return cursor_; }
+
+    // Whether `look` is drawn in the colours set, at no cost but its glyph.
+    bool draws_as_set(const CellLook& look) const {
+        return look.background == background_ &&
+               (look.foreground == CellLook::kAnyForeground || look.foreground == foreground_);
+    }
+
     // Where the cursor stands is not known any more (after a scroll region was set).
     void forget_cursor() { cursor_.reset(); }
 

@@ -17,6 +17,14 @@ constexpr std::string_view kBeginFrame = "\x1b[?2026h";
 constexpr std::string_view kEndFrame = "\x1b[?2026l";
 constexpr int kMostMoves = 4;  // moves per frame; more would hardly pay
 constexpr int kFewestCellsForAMove = 8;
+// A frame up to this size reaches the terminal in one write and is drawn from one read (xterm
+// reads 4096 bytes at a time): it cannot be seen half done, and a synchronized update around it
+// would cost more than the frame.
+constexpr std::size_t kLargestUnwrapped = 1024;
+// Blanks side by side are erased (ECH, or EL to the end of the line) rather than written from
+// these many on: an erase and the move past it cost about 9 bytes, an erase to the line's end 3.
+constexpr std::size_t kShortestErasedRun = 10;
+constexpr std::size_t kShortestErasedLineEnd = 4;
 
 // The index of a cell on the 80 x 25 screen, -1 for none.
 int cell_index(const std::optional<CellPosition>& at) {
@@ -60,6 +68,7 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
         out += "\x1b[?25l";
         cursor_shown_ = false;
     }
+    bool whole_screen = !shadow_valid_;  // rows moved or the screen cleared
     if (!shadow_valid_) {
         out += "\x1b[0m";  // attributes set before are not known
         pen_.forget();
@@ -67,13 +76,18 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
     } else {
         // A move cannot save more cells than have changed.
         int changed = cells_changed(picture);
-        if (changed > kFewestCellsForAMove && move_rows(picture, out))
+        if (changed > kFewestCellsForAMove && move_rows(picture, out)) {
+            whole_screen = true;
             changed = cells_changed(picture);
-        if (changed > kCells / 2) clear(picture, out);
+        }
+        if (changed > kCells / 2) {
+            whole_screen = true;
+            clear(picture, out);
+        }
     }
     write_cells(picture, out);
     place_cursor(frame.cursor, out);
-    if (synchronized_ && !out.empty())
+    if (synchronized_ && (whole_screen || out.size() > kLargestUnwrapped))
         out = std::string(kBeginFrame) + out + std::string(kEndFrame);
     return out;
 }
@@ -84,15 +98,38 @@ bool Renderer::move_rows(const Picture& picture, std::string& out) {
     for (; moves < kMostMoves; ++moves) {
         const std::optional<RowMove> move = best_row_move(shown, picture);
         if (!move) break;
-        if (moves == 0 && columns_ > kColumns) {  // rows come in beside the screen too
-            out += "\x1b[0m";
-            pen_.forget();
+        CellLook uncovered = CellLook::unknown();
+        if (columns_ > kColumns) {
+            if (moves == 0) {  // rows come in beside the screen too
+                out += "\x1b[0m";
+                pen_.forget();
+            }
+        } else {
+            // The terminal fills the rows it uncovers with the background set, as it clears: the
+            // one most of their blanks want, so that those are drawn already.
+            const std::uint8_t background = uncovered_background(*move, picture);
+            pen_.set_background(background, out);
+            uncovered = CellLook{' ', CellLook::kAnyForeground, background};
         }
         out += row_move_bytes(*move);
-        apply_row_move(*move, shown);
+        apply_row_move(*move, shown, uncovered);
         pen_.forget_cursor();
     }
     return moves > 0;
+}
+
+std::uint8_t Renderer::uncovered_background(const RowMove& move, const Picture& picture) const {
+    const auto [first, last] = uncovered_rows(move);
+    std::array<int, 8> blanks{};
+    for (int index = first * kColumns; index < (last + 1) * kColumns; ++index) {
+        if (picture[index].character == ' ') ++blanks[picture[index].background & 7];
+    }
+    const int kept = pen_.background();  // a tie keeps the colour set, which costs nothing
+    int best = kept >= 0 && kept < 8 ? kept : 0;
+    for (int colour = 0; colour < 8; ++colour) {
+        if (blanks[colour] > blanks[best]) best = colour;
+    }
+    return static_cast<std::uint8_t>(best);
 }
 
 int Renderer::cells_changed(const Picture& picture) const {
@@ -163,8 +200,58 @@ void Renderer::write_cells(const Picture& picture, std::string& out) {
         shadow_[index] = picture[index];
     }
     shadow_valid_ = true;
-    for (std::size_t i : drawing_order(pen_, changed))
-        pen_.draw(changed[i].at, changed[i].look, out);
+    const std::vector<std::size_t> order = drawing_order(pen_, changed);
+    for (std::size_t next = 0; next < order.size();) {
+        const PendingCell& cell = changed[order[next]];
+        const std::size_t run = blank_run(changed, order, next);
+        const bool to_line_end = columns_ == kColumns && cell.at.column + run == kColumns;
+        if (run >= (to_line_end ? kShortestErasedLineEnd : kShortestErasedRun)) {
+            pen_.erase(cell.at, static_cast<int>(run), cell.look.background, to_line_end, out);
+            next += run;
+        } else {
+            write_over_gap(cell.at, out);
+            pen_.draw(cell.at, cell.look, out);
+            ++next;
+        }
+    }
+}
+
+// A few cells shown already between the cursor and `at`, in the colours set, are written again
+// where their glyphs cost less than the move over them ("a b" rather than "a CSI C b").
+void Renderer::write_over_gap(CellPosition at, std::string& out) {
+    const std::optional<CellPosition> cursor = pen_.cursor();
+    if (!cursor || cursor->row != at.row || cursor->column >= at.column) return;
+    const std::size_t move = cursor_move(cursor, at).size();
+    std::string glyphs;
+    for (int column = cursor->column; column < at.column; ++column) {
+        const CellLook& shown = shadow_[at.row * kColumns + column];
+        if (!pen_.draws_as_set(shown)) return;
+        append_utf8(glyphs, cp437_to_unicode(shown.character));
+        if (glyphs.size() >= move) return;
+    }
+    for (int column = cursor->column; column < at.column; ++column)
+        pen_.draw({at.row, column}, shadow_[at.row * kColumns + column], out);
+}
+
+// How many cells from order[from] on are blanks of one background side by side in one row
+// (the blank under the cursor, which wants its foreground, is none of them).
+std::size_t Renderer::blank_run(std::span<const PendingCell> cells,
+                                std::span<const std::size_t> order, std::size_t from) {
+    const auto erasable = [](const CellLook& look) {
+        return look.character == ' ' && look.foreground == CellLook::kAnyForeground;
+    };
+    const PendingCell& first = cells[order[from]];
+    if (!erasable(first.look)) return 0;
+    std::size_t run = 1;
+    while (from + run < order.size()) {
+        const PendingCell& cell = cells[order[from + run]];
+        if (cell.at.row != first.at.row ||
+            cell.at.column != first.at.column + static_cast<int>(run) || !erasable(cell.look) ||
+            cell.look.background != first.look.background)
+            break;
+        ++run;
+    }
+    return run;
 }
 
 void Renderer::place_cursor(const std::optional<CellPosition>& cursor, std::string& out) {

@@ -10,6 +10,7 @@
 #include "core/display_memory.h"
 #include "core/screen_frame.h"
 #include "platform/terminal/cursor_moves.h"
+#include "platform/terminal/drawing_order.h"
 #include "platform/terminal/pen.h"
 #include "platform/terminal/row_moves.h"
 
@@ -27,8 +28,9 @@ class Renderer {
     explicit Renderer(ColourMode mode, bool synchronized = false)
         : mode_(mode), synchronized_(synchronized), pen_(mode, kColumns) {}
 
-    // How colours are sent, and whether each frame is wrapped as one synchronized update; the
-    // next frame redraws everything.
+    // How colours are sent, and whether the terminal takes synchronized updates: a frame that
+    // moves rows, clears the screen or is large is wrapped as one. The next frame redraws
+    // everything.
     void set_output(ColourMode mode, bool synchronized);
 
     // The terminal's size; the next frame redraws everything.
@@ -51,9 +53,14 @@ class Renderer {
     void render_request(std::string& out);
     // Lets the terminal move rows that the new picture shows elsewhere; false if none moved.
     bool move_rows(const Picture& picture, std::string& out);
+    // The background most blanks of the rows `move` uncovers want.
+    std::uint8_t uncovered_background(const RowMove& move, const Picture& picture) const;
     int cells_changed(const Picture& picture) const;
     void clear(const Picture& picture, std::string& out);
     void write_cells(const Picture& picture, std::string& out);
+    void write_over_gap(CellPosition at, std::string& out);
+    static std::size_t blank_run(std::span<const PendingCell> cells,
+                                 std::span<const std::size_t> order, std::size_t from);
     void place_cursor(const std::optional<CellPosition>& cursor, std::string& out);
 
     ColourMode mode_;

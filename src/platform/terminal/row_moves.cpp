@@ -117,20 +117,25 @@ std::optional<RowMove> best_row_move(const ScreenLooks& shown, std::span<const C
     return MoveSearch(shown, wanted).run();
 }
 
-void apply_row_move(const RowMove& move, ScreenLooks& shown) {
+void apply_row_move(const RowMove& move, ScreenLooks& shown, const CellLook& uncovered) {
     const auto row_start = [&](int row) {
         return shown.cells.begin() + static_cast<std::ptrdiff_t>(row) * shown.columns;
     };
     const int shift = std::abs(move.lines);
     if (move.lines > 0) {
         std::copy(row_start(move.top + shift), row_start(move.bottom + 1), row_start(move.top));
-        std::fill(row_start(move.bottom + 1 - shift), row_start(move.bottom + 1),
-                  CellLook::unknown());
     } else {
         std::copy_backward(row_start(move.top), row_start(move.bottom + 1 - shift),
                            row_start(move.bottom + 1));
-        std::fill(row_start(move.top), row_start(move.top + shift), CellLook::unknown());
     }
+    const auto [first, last] = uncovered_rows(move);
+    std::fill(row_start(first), row_start(last + 1), uncovered);
+}
+
+std::pair<int, int> uncovered_rows(const RowMove& move) {
+    const int shift = std::abs(move.lines);
+    if (move.lines > 0) return {move.bottom + 1 - shift, move.bottom};
+    return {move.top, move.top + shift - 1};
 }
 
 std::string row_move_bytes(const RowMove& move) {

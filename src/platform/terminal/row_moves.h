@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/terminal/pen.h"
 
@@ -30,8 +31,13 @@ struct ScreenLooks {
 // any number of lines is found whatever the rest of the screen does.
 std::optional<RowMove> best_row_move(const ScreenLooks& shown, std::span<const CellLook> wanted);
 
-// What `shown` looks like after the terminal has made `move`.
-void apply_row_move(const RowMove& move, ScreenLooks& shown);
+// What `shown` looks like after the terminal has made `move`: the rows it uncovers show
+// `uncovered` (a blank of the background set, where the terminal erases with it).
+void apply_row_move(const RowMove& move, ScreenLooks& shown,
+                    const CellLook& uncovered = CellLook::unknown());
+
+// The rows `move` uncovers, first and last.
+std::pair<int, int> uncovered_rows(const RowMove& move);
 
 // The bytes that make the move: scroll region, scroll, region reset. The cursor is left at an
 // unknown place.

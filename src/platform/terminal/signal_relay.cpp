@@ -27,7 +27,7 @@ struct EmergencyRestore {
     std::atomic<bool> armed{false};
     int fd = -1;
     termios modes{};
-    std::array<char, 255> leave{};
+    std::array<char, 1024> leave{};
     std::size_t leave_size = 0;
     std::array<struct sigaction, kCrashSignals.size()> previous{};  // chained to after a crash
 };

@@ -41,7 +41,7 @@ class SignalRelay {
 void raise_default(int signal);
 
 // After a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) the terminal on `fd` gets
-// `leave_bytes` (its modes left; cut at 255 bytes) and `modes` set back, once, before the
+// `leave_bytes` (its modes left; cut at 1024 bytes) and `modes` set back, once, before the
 // signal's default action.
 void arm_emergency_restore(int fd, const termios& modes, std::string_view leave_bytes);
 void disarm_emergency_restore();

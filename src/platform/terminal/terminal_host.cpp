@@ -13,6 +13,7 @@
 #include "core/failure.h"
 #include "core/rescue.h"
 #include "platform/terminal/colour_choice.h"
+#include "platform/terminal/palette_sequences.h"
 #include "platform/terminal/screen_text.h"
 #include "platform/terminal/shell_process.h"
 
@@ -56,20 +57,33 @@ TerminalHost::TerminalHost()
 
 void TerminalHost::choose_output() {
     // The Linux console shows questions it does not know as text, so it is not asked.
-    const TerminalAbilities abilities =
-        terminal_name() != "linux" ? ask_terminal() : TerminalAbilities{};
-    const ColourMode mode =
-        choose_colour_mode(abilities, std::getenv("GLYPHORA_COLOURS"), std::getenv("COLORTERM"));
-    if (mode == ColourMode::kPalette) tty_.use_display_palette();
+    TerminalAbilities abilities =
+        terminal_name() != "linux" ? ask(kCapabilityQueries).abilities() : TerminalAbilities{};
+    const char* forced = std::getenv("GLYPHORA_COLOURS");
+    const char* colorterm = std::getenv("COLORTERM");
+    ColourMode mode = choose_colour_mode(abilities, forced, colorterm);
+    if (mode == ColourMode::kPalette) {
+        // Its own colours first, to set back where it takes no reset.
+        tty_.use_display_palette(palette_restore(ask(palette_questions()).palette()));
+        // A terminal may answer for its palette and not take the setting: what it holds now is
+        // asked back, and where that is not the display's colours, its own palette goes back.
+        if (!forced_colour_mode(forced) && !palette_took(ask(palette_questions()).palette())) {
+            tty_.give_palette_back();
+            abilities.palette = false;
+            mode = choose_colour_mode(abilities, forced, colorterm);
+        }
+    }
     renderer_.set_output(mode, abilities.synchronized_output);
 }
 
-TerminalAbilities TerminalHost::ask_terminal() {
-    tty_.write(kCapabilityQueries);
+TerminalReplies TerminalHost::ask(std::string_view questions) {
+    tty_.write(questions);
     TerminalReplies replies;
     std::string other;  // keys typed meanwhile
     const Clock::time_point deadline = Clock::now() + kAnswerTimeout;
-    while (!replies.complete()) {
+    // Input that floods in meanwhile is read no further than one block: the rest waits in the
+    // terminal, and answers behind it count as none.
+    while (!replies.complete() && other.size() < kReadBlock) {
         const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         pollfd input{tty_.input_fd(), POLLIN, 0};
@@ -89,7 +103,7 @@ TerminalAbilities TerminalHost::ask_terminal() {
         decoder_.feed(other, events);
         decoded(events);
     }
-    return replies.abilities();
+    return replies;
 }
 
 void TerminalHost::enter_terminal() {

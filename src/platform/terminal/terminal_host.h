@@ -45,7 +45,9 @@ class TerminalHost : public Host {
     void enter_terminal();
     // Asks the terminal what it can do (once, before anything is drawn) and sets the output up.
     void choose_output();
-    TerminalAbilities ask_terminal();
+    // Writes `questions` and reads the answers until the fence's or a short limit; what else
+    // comes meanwhile is decoded as input.
+    TerminalReplies ask(std::string_view questions);
     void measure();  // the terminal's size, and a full redraw
     bool too_small() const;
     // Decoded events go to the program's queue, a few at a time, but not while the screen

@@ -1,33 +1,85 @@
 #include "platform/terminal/terminal_replies.h"
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "platform/terminal/control_string_end.h"
+
 namespace glyphora {
 
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr char kBel = '\x07';
 
 bool is_final(char byte) {
     return byte >= 0x40 && byte <= 0x7E;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 // "524742" as "RGB"; empty for anything that is not hex pairs.
 std::string from_hex(std::string_view hex) {
     std::string text;
     if (hex.size() % 2 != 0) return {};
-    const auto digit = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = digit(hex[i]);
-        const int low = digit(hex[i + 1]);
+        const int high = hex_digit(hex[i]);
+        const int low = hex_digit(hex[i + 1]);
         if (high < 0 || low < 0) return {};
         text.push_back(static_cast<char>(high * 16 + low));
     }
     return text;
+}
+
+// One channel of a colour in X11's notation, 1 to 4 hex digits, as 8 bits.
+std::optional<std::uint8_t> channel(std::string_view hex) {
+    if (hex.empty() || hex.size() > 4) return std::nullopt;
+    unsigned value = 0;
+    for (char c : hex) {
+        const int digit = hex_digit(c);
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    const unsigned largest = (1U << (4 * hex.size())) - 1;
+    return static_cast<std::uint8_t>((value * 255 + largest / 2) / largest);
+}
+
+// "rgb:RRRR/GGGG/BBBB" (1 to 4 digits a channel).
+std::optional<Rgb> colour_of(std::string_view spec) {
+    if (!spec.starts_with("rgb:")) return std::nullopt;
+    spec.remove_prefix(4);
+    const std::size_t first = spec.find('/');
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::size_t second = spec.find('/', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    const auto red = channel(spec.substr(0, first));
+    const auto green = channel(spec.substr(first + 1, second - first - 1));
+    const auto blue = channel(spec.substr(second + 1));
+    if (!red || !green || !blue) return std::nullopt;
+    return Rgb{*red, *green, *blue};
+}
+
+// "4;N;rgb:..." for a colour 0-15: its number and colour.
+std::optional<std::pair<std::size_t, Rgb>> palette_answer(std::string_view body) {
+    if (!body.starts_with("4;")) return std::nullopt;
+    body.remove_prefix(2);
+    const std::size_t semicolon = body.find(';');
+    const std::string_view number = body.substr(0, semicolon);
+    if (semicolon == std::string_view::npos || number.empty() || number.size() > 2)
+        return std::nullopt;
+    std::size_t index = 0;
+    for (char c : number) {
+        if (c < '0' || c > '9') return std::nullopt;
+        index = index * 10 + static_cast<std::size_t>(c - '0');
+    }
+    const auto colour = colour_of(body.substr(semicolon + 1));
+    if (index >= 16 || !colour) return std::nullopt;
+    return std::pair{index, *colour};
 }
 
 }  // namespace
@@ -36,9 +88,19 @@ void TerminalReplies::feed(std::string_view bytes, std::string& other) {
     for (char byte : bytes) feed_byte(byte, other);
 }
 
+void TerminalReplies::start_escape() {
+    sequence_.assign(1, kEsc);
+    overflow_ = false;
+    state_ = State::kEscape;
+}
+
 std::string TerminalReplies::take_unfinished() {
     std::string unfinished;
-    if (state_ != State::kGround) unfinished.swap(sequence_);
+    if (state_ == State::kStringEscape) {
+        finish_string();  // ended by a bare ESC
+    } else if (state_ != State::kGround) {
+        unfinished.swap(sequence_);
+    }
     state_ = State::kGround;
     overflow_ = false;
     return unfinished;
@@ -48,9 +110,7 @@ void TerminalReplies::feed_byte(char byte, std::string& other) {
     switch (state_) {
         case State::kGround:
             if (byte == kEsc) {
-                sequence_.assign(1, kEsc);
-                overflow_ = false;
-                state_ = State::kEscape;
+                start_escape();
             } else {
                 other.push_back(byte);
             }
@@ -90,26 +150,31 @@ void TerminalReplies::feed_byte(char byte, std::string& other) {
             }
             return;
         case State::kString:
-            if (byte == kBel) {
-                finish_string();
-            } else if (byte == kEsc) {
-                state_ = State::kStringEscape;
-            } else if (byte == '\x18' || byte == '\x1a') {
-                state_ = State::kGround;  // cancelled
-            } else if (sequence_.size() < kLongestReply) {
-                sequence_.push_back(byte);
-            } else {
-                overflow_ = true;
-            }
-            return;
         case State::kStringEscape:
-            if (byte == '\\') {
-                finish_string();
-            } else {  // a new sequence cuts the string short
-                sequence_.assign(1, kEsc);
-                overflow_ = false;
-                state_ = State::kEscape;
-                feed_byte(byte, other);
+            switch (control_string_step(state_ == State::kStringEscape,
+                                        static_cast<std::uint8_t>(byte))) {
+                case ControlStringStep::kText:
+                    if (sequence_.size() < kLongestReply) {
+                        sequence_.push_back(byte);
+                    } else {
+                        overflow_ = true;
+                    }
+                    return;
+                case ControlStringStep::kHeld:
+                    state_ = State::kStringEscape;
+                    return;
+                case ControlStringStep::kEnded:
+                    return finish_string();
+                case ControlStringStep::kCancelled:
+                    state_ = State::kGround;
+                    return;
+                case ControlStringStep::kEndedThenEscape:
+                    finish_string();
+                    start_escape();
+                    return;
+                case ControlStringStep::kCutBySequence:
+                    start_escape();
+                    return feed_byte(byte, other);
             }
             return;
     }
@@ -133,6 +198,7 @@ void TerminalReplies::finish_string() {
     const std::string_view body = std::string_view(sequence_).substr(2);
     if (sequence_[1] == ']') {
         if (body.starts_with("4;1;")) abilities_.palette = true;
+        if (const auto answer = palette_answer(body)) palette_[answer->first] = answer->second;
         return;
     }
     if (body.starts_with("1+r")) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/palette.h"
 
 namespace glyphora {
 
@@ -18,6 +22,9 @@ inline constexpr std::string_view kCapabilityQueries =
     "\x1b]4;1;?\x1b\\"
     "\x1b[c";
 
+// The colours the terminal said its palette holds, by ANSI number 0-15; none where it did not say.
+using ReportedPalette = std::array<std::optional<Rgb>, 16>;
+
 // What the terminal said it can do.
 struct TerminalAbilities {
     bool synchronized_output = false;
@@ -26,7 +33,8 @@ struct TerminalAbilities {
     bool operator==(const TerminalAbilities&) const = default;
 };
 
-// Reads the terminal's answers to kCapabilityQueries out of what it sends; everything else
+// Reads the terminal's answers to kCapabilityQueries (or to palette_questions()) out of what it
+// sends; everything else
 // (keys typed meanwhile, mouse reports) is handed on untouched. Resumable over any split.
 class TerminalReplies {
   public:
@@ -37,6 +45,7 @@ class TerminalReplies {
     bool complete() const { return complete_; }
 
     const TerminalAbilities& abilities() const { return abilities_; }
+    const ReportedPalette& palette() const { return palette_; }
 
     // The bytes of a sequence still open, handed on when the wait is over.
     std::string take_unfinished();
@@ -47,6 +56,7 @@ class TerminalReplies {
     static constexpr std::size_t kLongestReply = 256;
 
     void feed_byte(char byte, std::string& other);
+    void start_escape();
     void finish_csi(std::string& other);
     void finish_string();
 
@@ -55,6 +65,7 @@ class TerminalReplies {
     bool overflow_ = false;
     bool complete_ = false;
     TerminalAbilities abilities_;
+    ReportedPalette palette_;
 };
 
 }  // namespace glyphora

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/terminal/palette_sequences.h"
 #include "platform/terminal/signal_relay.h"
@@ -55,12 +56,21 @@ void Tty::reapply() {
     write(enter_bytes());
 }
 
-void Tty::use_display_palette() {
+void Tty::use_display_palette(std::string restore) {
     if (display_palette_) return;
     display_palette_ = true;
+    palette_restore_ = std::move(restore);
     if (!saved_) return;
     arm_emergency_restore(writer_fd_, *saved_, leave_bytes());
     write(palette_setting());
+}
+
+void Tty::give_palette_back() {
+    if (!display_palette_) return;
+    display_palette_ = false;
+    if (!saved_) return;
+    arm_emergency_restore(writer_fd_, *saved_, leave_bytes());
+    write(palette_restore_);
 }
 
 std::string Tty::enter_bytes() const {
@@ -70,7 +80,7 @@ std::string Tty::enter_bytes() const {
 }
 
 std::string Tty::leave_bytes() const {
-    std::string bytes = display_palette_ ? std::string(kPaletteRestore) : std::string();
+    std::string bytes = display_palette_ ? palette_restore_ : std::string();
     bytes += kLeaveModes;
     return bytes;
 }

@@ -34,8 +34,10 @@ class Tty {
     void leave();
 
     // Sets the terminal's palette to the display's colours now and on every enter; every leave,
-    // the crash path included, gives the terminal its own palette back.
-    void use_display_palette();
+    // the crash path included, gives the terminal its own palette back with `restore`.
+    void use_display_palette(std::string restore);
+    // The terminal's own palette back now, and no more setting it.
+    void give_palette_back();
 
     bool active() const { return saved_.has_value(); }
     TerminalSize size() const;
@@ -66,6 +68,7 @@ class Tty {
     bool gone_ = false;  // a write failed: nothing more is sent
     std::string backlog_;
     bool display_palette_ = false;
+    std::string palette_restore_;
     std::optional<termios> saved_;
 };
 

@@ -1,0 +1,151 @@
+// Writes the C++ source of cell_font() (codecs/cell_font.h): libansilove draws every glyph of
+// its code page 437 font and every colour of its palette, with 8- and 9-pixel letter spacing,
+// and the pixels of those PNG images become the tables. Usage: make_cell_font OUTPUT.cpp
+#include <ansilove.h>
+#include <png.h>
+#include <sys/mman.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "codecs/cell_font.h"
+
+namespace {
+
+using glyphora::kGlyphCount;
+using glyphora::kGlyphRows;
+using glyphora::Rgb;
+
+constexpr std::uint8_t kWhiteOnBlack = 0x0F;
+constexpr int kColours = 16;
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    Rgb at(int x, int y) const {
+        const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x)) *
+                       3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+[[noreturn]] void fail(const std::string& message) {
+    std::cerr << "make_cell_font: " << message << '\n';
+    std::exit(1);
+}
+
+Image decode(const std::uint8_t* png, int length) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png, static_cast<std::size_t>(length)))
+        fail(std::string("libansilove's PNG: ") + image.message);
+    image.format = PNG_FORMAT_RGB;
+    Image pixels{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    pixels.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.rgb.data(), 0, nullptr))
+        fail(std::string("libansilove's PNG: ") + image.message);
+    return pixels;
+}
+
+// Binary text cells drawn by libansilove, one row of them.
+Image draw(std::vector<std::uint8_t> cells, int bits, bool ice) {
+    ansilove_ctx context{};
+    ansilove_options options{};
+    if (ansilove_init(&context, &options) != 0) fail("ansilove_init failed");
+    options.font = ANSILOVE_FONT_CP437;
+    options.bits = static_cast<std::uint8_t>(bits);
+    options.icecolors = ice;
+    options.columns = static_cast<std::int16_t>(cells.size() / 2);
+    context.buffer = cells.data();
+    context.length = cells.size();
+    if (ansilove_binary(&context, &options) != 0)
+        fail(std::string("libansilove: ") + ansilove_error(&context));
+    Image image = decode(context.png.buffer, context.png.length);
+    context.buffer = static_cast<std::uint8_t*>(MAP_FAILED);  // ours, not the library's to unmap
+    ansilove_clean(&context);
+    return image;
+}
+
+std::array<Rgb, kColours> read_palette() {
+    std::vector<std::uint8_t> cells;
+    for (int colour = 0; colour < kColours; ++colour) {
+        cells.push_back(0);  // a blank glyph: the cell is its background
+        cells.push_back(static_cast<std::uint8_t>(colour << 4));
+    }
+    const Image image = draw(cells, 8, true);
+    std::array<Rgb, kColours> palette{};
+    for (int colour = 0; colour < kColours; ++colour) palette[colour] = image.at(colour * 8, 0);
+    return palette;
+}
+
+using Glyphs = std::array<std::array<std::uint16_t, kGlyphRows>, kGlyphCount>;
+
+Glyphs read_glyphs(const std::array<Rgb, kColours>& palette) {
+    std::vector<std::uint8_t> cells;
+    for (int glyph = 0; glyph < kGlyphCount; ++glyph) {
+        cells.push_back(static_cast<std::uint8_t>(glyph));
+        cells.push_back(kWhiteOnBlack);
+    }
+    const Image nine = draw(cells, 9, false);
+    const Image eight = draw(cells, 8, false);
+    if (nine.height != kGlyphRows || eight.height != kGlyphRows)
+        fail("the font is not " + std::to_string(kGlyphRows) + " pixels high");
+    Glyphs glyphs{};
+    for (int glyph = 0; glyph < kGlyphCount; ++glyph) {
+        for (int y = 0; y < kGlyphRows; ++y) {
+            std::uint16_t row = 0;
+            for (int x = 0; x < 9; ++x) {
+                const Rgb pixel = nine.at(glyph * 9 + x, y);
+                if (pixel != palette[15] && pixel != palette[0])
+                    fail("glyph " + std::to_string(glyph) + " has a third colour");
+                const bool set = pixel == palette[15];
+                if (x < 8 && set != (eight.at(glyph * 8 + x, y) == palette[15]))
+                    fail("glyph " + std::to_string(glyph) + " differs in 8-pixel spacing");
+                if (set) row = static_cast<std::uint16_t>(row | (0x100 >> x));
+            }
+            glyphs[glyph][y] = row;
+        }
+    }
+    return glyphs;
+}
+
+std::string hex(unsigned value) {
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "0x%02X", value);
+    return text.data();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) fail("usage: make_cell_font OUTPUT.cpp");
+    const auto palette = read_palette();
+    const auto glyphs = read_glyphs(palette);
+
+    std::string source = "// Generated by make_cell_font from libansilove " ANSILOVE_VERSION
+                         " (BSD-2-Clause); do not edit.\n"
+                         "#include \"codecs/cell_font.h\"\n\nnamespace glyphora {\n\n"
+                         "const CellFont& cell_font() {\n    static constexpr CellFont kFont{{{\n";
+    for (const auto& rows : glyphs) {
+        source += "        {{";
+        for (int y = 0; y < kGlyphRows; ++y) source += (y ? ", " : "") + hex(rows[y]);
+        source += "}},\n";
+    }
+    source += "    }}, {{\n";
+    for (const Rgb& colour : palette)
+        source += "        {" + hex(colour.red) + ", " + hex(colour.green) + ", " +
+                  hex(colour.blue) + "},\n";
+    source += "    }}};\n    return kFont;\n}\n\n}  // namespace glyphora\n";
+
+    std::ofstream out(argv[1], std::ios::binary);
+    out << source;
+    if (!out.flush()) fail(std::string("cannot write ") + argv[1]);
+    return 0;
+}
