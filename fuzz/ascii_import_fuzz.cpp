@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(std::equal(whole.bytes().begin(), whole.bytes().end(), pieces.bytes().begin()));
 
-    const std::size_t first_offset = static_cast<std::size_t>(first_line) * kLineBytes;
+    const std::size_t first_offset =
+        static_cast<std::size_t>(DisplayMemory::offset_of(0, first_line));
     FUZZ_CHECK(std::equal(before.bytes().begin(), before.bytes().begin() + first_offset,
                           whole.bytes().begin()));
     for (std::size_t i = first_offset + 1; i < static_cast<std::size_t>(kDisplayBytes); i += 2) {

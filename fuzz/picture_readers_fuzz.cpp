@@ -1,6 +1,7 @@
 // The picture readers (ANSI with SAUCE, XBin, binary text, UTF-8 text, BANNER, DMP, ASCII):
 // any file is read or refused within the limits it is given, its grid as large as it says;
-// binary text written from a decoded picture reads back as the same cells.
+// binary text written from a decoded picture reads back as the same cells (with a record
+// after cells whose end would read as one, as convert writes it).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -55,13 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_picture(picture);
         const CellGrid cells = picture.cells();
         if (cells.rows > 0 && cells.columns == kColumns) {
-            // Binary text of 80 columns needs no record to be read back.
-            const auto written = binary_text_bytes(cells);
+            // Binary text of 80 columns needs no record to be read back, unless its last cells
+            // spell one.
+            auto written = binary_text_bytes(cells);
+            const std::size_t cells_size = written.size();
+            if (split_sauce(written).sauce)
+                append_sauce(written,
+                             {.data_type = sauce_type::kBinaryText, .file_type = kColumns / 2});
             const DecodedPicture again = read_binary_text(written, kLimits);
             check_picture(again);
             FUZZ_CHECK(again.lines_used() == picture.lines_used());
-            FUZZ_CHECK(std::equal(written.begin(), written.end(), again.cells().bytes.begin(),
-                                  again.cells().bytes.end()));
+            const auto cells_written = std::span(written).first(cells_size);
+            FUZZ_CHECK(std::equal(cells_written.begin(), cells_written.end(),
+                                  again.cells().bytes.begin(), again.cells().bytes.end()));
         }
     } catch (const DecodeError&) {
         // not of its format: refused, as it may be

@@ -1,18 +1,26 @@
-// The picture writers on any picture and range: ANSI art of a picture without control
-// characters reads back as the same cells, with or without a SAUCE record after it; a BANNER
-// image decodes to the whole store; every other format has the size its form gives.
+// The picture writers on small pictures, so that each input is cheap: the scene's ANSI of a
+// grid of any width up to 160 reads back as its looks (glyphs ANSI cannot carry as their
+// stand-ins, counted); the editor's ANSI of a line or two reads back as its cells, with or
+// without a SAUCE record after it; the HTML fragment's only markup is its own; where the
+// input asks, a BANNER image decodes to the whole store and every other format has the size
+// its form gives.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "codecs/ansi_export.h"
 #include "codecs/ansi_reader.h"
 #include "codecs/decoded_picture.h"
-#include "codecs/editor_page.h"
+#include "codecs/html_page.h"
 #include "codecs/picture_encoders.h"
 #include "codecs/plain_export.h"
 #include "codecs/sauce.h"
+#include "codecs/scene_ansi.h"
 #include "core/screen_image_codec.h"
 #include "fuzz_check.h"
 
@@ -20,46 +28,137 @@ namespace {
 
 using namespace glyphora;
 
+// Small pictures keep each input cheap: the grid's rows (a first, a middle and a last one),
+// the editor's lines (one, or two with the step between them).
+constexpr int kMostRows = 3;
+constexpr int kMostColumns = 2 * kColumns;
+constexpr int kMostLines = 2;
+
 // Picture lines `range` of `memory` equal lines 1.. of `other`.
 bool same_lines(const DisplayMemory& memory, SaveRange range, const DisplayMemory& other) {
     const auto a =
-        memory.bytes().subspan(DisplayMemory::offset_of(0, display_line_of(range.first)),
+        memory.bytes().subspan(picture_line_offset(range.first),
                                static_cast<std::size_t>(range.line_count()) * kLineBytes);
     const auto b = other.bytes().subspan(kPictureStoreOffset, a.size());
     return std::equal(a.begin(), a.end(), b.begin());
 }
 
+bool same_cells(const CellGrid& left, const CellGrid& right) {
+    return left.columns == right.columns && left.rows == right.rows &&
+           std::equal(left.bytes.begin(), left.bytes.end(), right.bytes.begin(), right.bytes.end());
+}
+
+// The glyph a reader shows for one the scene's ANSI cannot carry, else the glyph itself.
+std::uint8_t stand_in(std::uint8_t glyph) {
+    switch (glyph) {
+        case 9:
+            return 'o';
+        case 10:
+            return 254;
+        case 13:
+            return 14;
+        case 26:
+            return 16;
+        case 27:
+            return 17;
+        default:
+            return glyph;
+    }
+}
+
+// What a cell shows in any font: a space (or glyph 0) shows only its background.
+std::pair<int, int> look(std::uint8_t glyph, std::uint8_t attribute) {
+    if (glyph == 0 || glyph == ' ') return {' ', attribute & 0xF0};
+    return {glyph, attribute};
+}
+
+void check_scene_ansi(const CellGrid& grid) {
+    int acting = 0;
+    for (int y = 0; y < grid.rows; ++y)
+        for (int x = 0; x < grid.columns; ++x)
+            if (stand_in(grid.glyph(x, y)) != grid.glyph(x, y)) ++acting;
+    const SceneAnsi written = scene_ansi(grid, grid.columns);
+    FUZZ_CHECK(written.replaced_cells == acting);
+    FileBytes file = written.bytes;
+    append_sauce(file, {.data_type = sauce_type::kCharacter,
+                        .file_type = sauce_type::kAnsiFile,
+                        .info1 = grid.columns,
+                        .info2 = grid.rows});
+    const DecodedPicture read = read_ansi(file);
+    const CellGrid cells = read.cells();
+    FUZZ_CHECK(cells.rows == grid.rows && cells.columns == grid.columns);
+    for (int y = 0; y < grid.rows; ++y) {
+        for (int x = 0; x < grid.columns; ++x) {
+            FUZZ_CHECK(look(cells.glyph(x, y), cells.attribute(x, y)) ==
+                       look(stand_in(grid.glyph(x, y)), grid.attribute(x, y)));
+        }
+    }
+}
+
+// Every '<' of the fragment opens or closes one of its own elements.
+void check_html(const CellGrid& grid, bool ice) {
+    const FileBytes page = html_page(grid, {.ice = ice, .fragment = true});
+    const std::string_view text(reinterpret_cast<const char*>(page.data()), page.size());
+    constexpr std::array<std::string_view, 6> kOwnTags{"<style>", "</style>", "<pre ",
+                                                       "</pre>",  "<span ",   "</span>"};
+    int open_spans = 0;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;
+         at = text.find('<', at + 1)) {
+        const auto tag = std::find_if(kOwnTags.begin(), kOwnTags.end(), [&](std::string_view own) {
+            return text.substr(at, own.size()) == own;
+        });
+        FUZZ_CHECK(tag != kOwnTags.end());
+        if (*tag == "<span ") ++open_spans;
+        if (*tag == "</span>") --open_spans;
+        FUZZ_CHECK(open_spans == 0 || open_spans == 1);
+    }
+    FUZZ_CHECK(open_spans == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3) return 0;
+    if (size < 5) return 0;
     const int first = data[0] % kPictureLines + 1;
-    const int last = first + data[1] % (kPictureLines - first + 1);
+    const int last = std::min(kPictureLines, first + data[1] % kMostLines);
     const SaveRange range{first, last};
-    const std::span<const std::uint8_t> cells(data + 2, size - 2);
+    const int columns = 1 + data[2] % kMostColumns;
+    const bool ice = (data[3] & 1) != 0;
+    const bool fixed_forms = (data[3] & 2) != 0;  // the costly ones, for half the inputs
+    const std::span<const std::uint8_t> cells(data + 4, size - 4);
 
-    // The picture: the cells repeated over the store; characters below 32 (which the ANSI form
-    // writes raw, so a reader acts on them) become blanks.
+    // A grid of the cells as they come, up to a few rows of `columns`.
+    const int rows = std::clamp(static_cast<int>(cells.size() / 2) / columns, 1, kMostRows);
+    std::vector<std::uint8_t> grid_bytes(static_cast<std::size_t>(columns * rows) * 2);
+    for (std::size_t at = 0; at < grid_bytes.size(); ++at)
+        grid_bytes[at] = cells[at % cells.size()];
+    const CellGrid grid{columns, rows, grid_bytes};
+    check_scene_ansi(grid);
+    check_html(grid, ice);
+
+    // The editor's forms: the cells over the range's lines; characters below 32 (which its
+    // ANSI writes raw, so a reader acts on them) become blanks.
     DisplayMemory memory;
-    for (int at = 0; at < kPictureStoreBytes; ++at) {
+    const int start = DisplayMemory::offset_of(0, display_line_of(first));
+    for (int at = 0; at < range.line_count() * kLineBytes; ++at) {
         std::uint8_t byte = cells[static_cast<std::size_t>(at) % cells.size()];
         if (at % 2 == 0 && byte < 32) byte = ' ';
-        memory.set_byte(kPictureStoreOffset + at, byte);
+        memory.set_byte(start + at, byte);
     }
 
     const FileBytes ansi = ansi_file_bytes(store_lines(memory, range));
     const DecodedPicture read = read_ansi(ansi);
     FUZZ_CHECK(read.lines_used() == range.line_count());
-    FUZZ_CHECK(same_lines(memory, range, editor_page_memory(read.cells())));
+    FUZZ_CHECK(same_cells(store_lines(memory, range), read.cells()));
 
     FileBytes with_sauce = ansi;
-    append_sauce(with_sauce, {.title = "T", .info1 = kColumns, .info2 = range.line_count()},
-                 ansi.size());
+    append_sauce(with_sauce, {.title = "T", .info1 = kColumns, .info2 = range.line_count()});
     const auto split = split_sauce(with_sauce);
     FUZZ_CHECK(split.sauce && split.sauce->info2 == range.line_count());
     FUZZ_CHECK(split.content.size() == ansi.size());
-    FUZZ_CHECK(same_lines(memory, range, editor_page_memory(read_ansi(with_sauce).cells())));
+    FUZZ_CHECK(same_cells(store_lines(memory, range), read_ansi(with_sauce).cells()));
 
+    if (!fixed_forms) return 0;
     const EncodeRequest request{memory, range, "PIC", kColourSegment};
     DisplayMemory banner;
     FUZZ_CHECK(decode_screen_image(encode_banner(request), banner, kPictureStoreOffset));

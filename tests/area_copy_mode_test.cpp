@@ -83,8 +83,8 @@ class AreaCopyMode : public ::testing::Test {
 
     // Expects the source cell (x0, y0) at screen cell (x, y) and in the picture store.
     void expect_copy(int x, int y, int x0, int y0) const {
-        const int picture_line = y - kEditWindowFirstLine + s.editor.view.line;
-        for (int line : {y, picture_line}) {
+        const int display_line = y - kEditWindowFirstLine + s.editor.view.line;
+        for (int line : {y, display_line}) {
             EXPECT_EQ(s.char_at(x, line), source_char(x0, y0)) << x << "," << line;
             EXPECT_EQ(s.attr_at(x, line), source_attr(x0, y0)) << x << "," << line;
         }

@@ -41,6 +41,10 @@ Outcome run(std::vector<std::string> arguments, LocaleVariables locale = {}) {
     return {status, out.str(), err.str()};
 }
 
+FileBytes bytes_of(std::string_view text) {
+    return FileBytes(text.begin(), text.end());
+}
+
 FileBytes file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return FileBytes{std::istreambuf_iterator<char>(in), {}};
@@ -88,7 +92,11 @@ TEST_F(CommandLineTest, BadUsageExitsTwoWithAHint) {
         {{"convert", "a.ans", "b.ans", "--first=9", "--last=3"}, "--last is before --first"},
         {{"convert", "a.ans", "b.inc"}, "b.inc: an .INC file needs --to pas or --to asm"},
         {{"convert", "a.ans", "b.gif"}, "b.gif: unknown format; name one with --to"},
-        {{"convert", "a.ans", "b.png", "--sauce"}, "--sauce is for ans and bin output"},
+        {{"convert", "a.ans", "b.png", "--sauce"}, "--sauce is for ans, bin and asc output"},
+        {{"convert", "a.ans", "b.bin", "--as-saved"}, "--as-saved is for ans output"},
+        {{"convert", "a.ans", "b.ans", "--fragment"}, "--fragment is for html output"},
+        {{"convert", "a.ans", "b.ans", "--sauce", "--no-sauce"},
+         "--sauce and --no-sauce contradict"},
         {{"convert", "--size", "0", "a.ans", "b.png"}, "--size wants pixels 1-16384, not '0'"},
         {{"convert", "a.ans", "b.png", "--size=12px"}, "--size wants pixels 1-16384, not '12px'"},
         {{"convert", "--size", "64", "a.ans", "b.ans"}, "--size is for png output"},
@@ -131,7 +139,7 @@ TEST_F(CommandLineTest, EveryFormatIsWrittenWithTheSaveDialogsBytes) {
         SaveRange range;
     };
     const Case cases[] = {
-        {"out.ans", {"--first", "3", "--last", "40"}, encode_ansi, {3, 40}},
+        {"out.ans", {"--first", "3", "--last", "40", "--as-saved"}, encode_ansi, {3, 40}},
         {"OUT.DMP", {"--first", "130"}, encode_dmp, {130, 130}},
         {"out.asc", {}, encode_ascii, {1, 150}},
         {"out.inc", {"--to", "asm", "--first", "2", "--last", "2"}, encode_assembler, {2, 2}},
@@ -161,11 +169,7 @@ FileBytes large_binary_text(int columns, int rows) {
         file.push_back(static_cast<std::uint8_t>(33 + k % 94));
         file.push_back(static_cast<std::uint8_t>(k * 7 % 256));
     }
-    const std::size_t cells_size = file.size();
-    SauceFields fields;
-    fields.data_type = sauce_type::kBinaryText;
-    fields.file_type = columns / 2;
-    append_sauce(file, fields, cells_size);
+    append_sauce(file, {.data_type = sauce_type::kBinaryText, .file_type = columns / 2});
     return file;
 }
 
@@ -222,13 +226,11 @@ TEST_F(CommandLineTest, TheDefaultRangeIsWhatTheInputCovered) {
     EXPECT_EQ(file_bytes(path("late.bin")).size(), 1u * kLineBytes);
 }
 
-TEST_F(CommandLineTest, SauceIsAppendedOnlyWhenAsked) {
+TEST_F(CommandLineTest, AsSavedAnsiIsTheSaveDialogsBytesWithTheAskedRecord) {
     const std::string input = banner_file();
-    ASSERT_EQ(run({"convert", input, path("plain.bin"), "--last", "2"}).status, 0);
-    EXPECT_EQ(file_bytes(path("plain.bin")), binary_text_bytes(store_lines(picture_, {1, 2})));
-
-    const auto outcome = run({"convert", input, path("s.ans"), "--last", "30", "--sauce", "--title",
-                              "Dünen", "--author", "me", "--group", "us", "--ice"});
+    const auto outcome =
+        run({"convert", input, path("s.ans"), "--last", "30", "--as-saved", "--sauce", "--title",
+             "Dünen", "--author", "me", "--group", "us", "--ice"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const FileBytes file = file_bytes(path("s.ans"));
     const FileBytes art = encode_ansi({picture_, {1, 30}, "", kColourSegment});
@@ -244,21 +246,165 @@ TEST_F(CommandLineTest, SauceIsAppendedOnlyWhenAsked) {
     EXPECT_EQ(split.sauce->columns(), 80);
     EXPECT_EQ(split.sauce->info2, 30);
     EXPECT_TRUE(split.sauce->ice());
+}
 
-    ASSERT_EQ(run({"convert", input, path("s.bin"), "--sauce"}).status, 0);
-    const auto bin = split_sauce(file_bytes(path("s.bin")));
-    ASSERT_TRUE(bin.sauce);
-    EXPECT_EQ(bin.sauce->data_type, sauce_type::kBinaryText);
-    EXPECT_EQ(bin.sauce->columns(), 80);
-    EXPECT_FALSE(bin.sauce->ice());
+// The input's record goes on to every output that holds one, the options' credits and flags
+// over its own; a record is added where only it can say iCE; --no-sauce writes none.
+TEST_F(CommandLineTest, SauceTravelsFromInputToOutput) {
+    FileBytes art = bytes_of("\x1b[1;5;44mX");
+    append_sauce(art, {.title = "Old title",
+                       .author = "Artist",
+                       .group = "Crew",
+                       .date = "19960704",
+                       .data_type = sauce_type::kCharacter,
+                       .file_type = sauce_type::kAnsiFile,
+                       .info1 = 80,
+                       .info2 = 1,
+                       .flags = sauce_flags(true, 9, 1),
+                       .font_name = "IBM VGA",
+                       .comments = {"greets"}});
+    testing::write_bytes(path("in.ans"), art);
+    FileBytes bare_ice = bytes_of("\x1b[5;44mX");
+    testing::write_bytes(path("bare.ans"), bare_ice);
+    const std::string plain = banner_file();  // blink bits, no iCE, no record
 
-    // The input's iCE flag goes on unless --no-ice says otherwise.
-    ASSERT_EQ(run({"convert", path("s.ans"), path("again.ans"), "--sauce"}).status, 0);
-    EXPECT_TRUE(split_sauce(file_bytes(path("again.ans"))).sauce->ice());
-    ASSERT_EQ(
-        run({"convert", path("s.ans"), path("again.ans"), "--sauce", "--no-ice", "--force"}).status,
-        0);
-    EXPECT_FALSE(split_sauce(file_bytes(path("again.ans"))).sauce->ice());
+    struct Case {
+        std::vector<std::string> arguments;
+        bool record;
+        std::string title;
+        int data_type;
+        bool ice;
+        int letter_spacing;
+    };
+    const Case cases[] = {
+        {{"convert", path("in.ans"), path("o.ans")}, true, "Old title", 1, true, 9},
+        {{"convert", path("in.ans"), path("o.bin")}, true, "Old title", 5, true, 9},
+        {{"convert", path("in.ans"), path("o.asc")}, false, "", 0, false, 0},
+        {{"convert", path("in.ans"), path("o.asc"), "--sauce"}, true, "Old title", 1, false, 9},
+        {{"convert", path("in.ans"), path("o.ans"), "--title", "New", "--8px", "--no-ice"},
+         true,
+         "New",
+         1,
+         false,
+         8},
+        {{"convert", path("in.ans"), path("o.ans"), "--no-sauce"}, false, "", 0, false, 0},
+        {{"convert", path("bare.ans"), path("o.bin"), "--ice"}, true, "", 5, true, 0},
+        {{"convert", path("bare.ans"), path("o.ans"), "--ice", "--no-sauce"},
+         false,
+         "",
+         0,
+         false,
+         0},
+        {{"convert", plain, path("o.bin"), "--last", "2"}, false, "", 0, false, 0},
+        {{"convert", plain, path("o.ans"), "--author", "me"}, true, "", 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.emplace_back("--force");  // each case writes over the one before
+        const auto outcome = run(arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const std::string output = c.arguments[2];
+        const auto split = split_sauce(file_bytes(output));
+        const std::string what = c.arguments[1] + " -> " + output;
+        ASSERT_EQ(split.sauce.has_value(), c.record) << what;
+        if (!c.record) {
+            EXPECT_EQ(file_bytes(output).size(), split.content.size()) << what;
+            continue;
+        }
+        EXPECT_EQ(split.sauce->title, c.title) << what;
+        EXPECT_EQ(split.sauce->data_type, c.data_type) << what;
+        EXPECT_EQ(split.sauce->ice(), c.ice) << what;
+        EXPECT_EQ(split.sauce->letter_spacing(), c.letter_spacing) << what;
+        EXPECT_EQ(split.sauce->columns(), 80) << what;
+        if (c.arguments[1] == path("in.ans")) {
+            EXPECT_EQ(split.sauce->author, "Artist") << what;
+            EXPECT_EQ(split.sauce->group, "Crew") << what;
+            EXPECT_EQ(split.sauce->date, "19960704") << what;
+            EXPECT_EQ(split.sauce->font_name, "IBM VGA") << what;
+            EXPECT_EQ(split.sauce->aspect_ratio(), 1) << what;
+            EXPECT_EQ(split.sauce->comments, std::vector<std::string>{"greets"}) << what;
+        } else {
+            EXPECT_EQ(split.sauce->date, "20261224") << what;
+        }
+    }
+}
+
+// Cells that spell a SAUCE id 128 bytes before the end would be cut by every reader: a real
+// record goes after them, unless --no-sauce, which is warned about; so are binary text wider
+// than its record can say and ANSI of another width than 80 without its record.
+TEST_F(CommandLineTest, ContentThatEndsLikeARecordGetsARealOne) {
+    std::string cells(3 * kLineBytes, '\x07');
+    const std::string id = "SAUCE00";
+    std::copy(id.begin(), id.end(), cells.begin() + 2 * kLineBytes - kSauceRecordBytes);
+    testing::write_bytes(path("in.bin"), cells);
+    const auto outcome = run({"convert", path("in.bin"), path("out.bin"), "--last", "2"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const auto split = split_sauce(file_bytes(path("out.bin")));
+    ASSERT_TRUE(split.sauce);
+    EXPECT_EQ(split.sauce->data_type, sauce_type::kBinaryText);
+    EXPECT_EQ(split.sauce->columns(), kColumns);
+    const auto again = run({"convert", path("out.bin"), path("again.bin")});
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(testing::text_of(split_sauce(file_bytes(path("again.bin"))).content),
+              cells.substr(0, 2 * kLineBytes));
+    // Wider than a binary text record can say: written, and said.
+    FileBytes wide(600, 'w');
+    append_sauce(wide, {.data_type = sauce_type::kCharacter,
+                        .file_type = sauce_type::kAnsiFile,
+                        .info1 = 600,
+                        .info2 = 1});
+    testing::write_bytes(path("wide.ans"), wide);
+    const auto too_wide = run({"convert", path("wide.ans"), path("wide.bin")});
+    EXPECT_EQ(too_wide.status, 0);
+    EXPECT_NE(too_wide.err.find("at most 510 columns"), std::string::npos) << too_wide.err;
+
+    const auto unwrapped = run({"convert", path("wide.ans"), path("wide2.ans"), "--no-sauce"});
+    EXPECT_EQ(unwrapped.status, 0);
+    EXPECT_NE(unwrapped.err.find("readers wrap at 80 columns, not at this picture's 600"),
+              std::string::npos)
+        << unwrapped.err;
+
+    const auto bare =
+        run({"convert", path("in.bin"), path("bare.bin"), "--last", "2", "--no-sauce"});
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_NE(bare.err.find("read as a SAUCE record"), std::string::npos) << bare.err;
+}
+
+// The page's title and meta tags are the SAUCE credits (the options' over the input's), else
+// the output's stem; --no-sauce leaves only the stem.
+TEST_F(CommandLineTest, HtmlCarriesTheCredits) {
+    FileBytes art = bytes_of("\x1b[5;41mX");
+    append_sauce(art, {.title = "Dunes",
+                       .author = "Artist",
+                       .data_type = sauce_type::kCharacter,
+                       .file_type = sauce_type::kAnsiFile,
+                       .info1 = 80,
+                       .flags = sauce_flags(true, 0, 0)});
+    testing::write_bytes(path("in.ans"), art);
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {{}, {"<title>Dunes</title>", "<meta name=\"author\" content=\"Artist\">", "b12"}, {}},
+        {{"--author", "Me & you"}, {"content=\"Me &amp; you\""}, {"Artist"}},
+        {{"--no-sauce"}, {"<title>page</title>"}, {"Artist", "Dunes"}},
+        {{"--no-ice"}, {"class=\"b4 k\""}, {"b12"}},
+        {{"--fragment"}, {"<pre"}, {"<title>", "<html"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"convert", path("in.ans"), path("page.html")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto outcome = run(arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const std::string page = testing::text_of(file_bytes(path("page.html")));
+        for (const std::string& text : c.present)
+            EXPECT_NE(page.find(text), std::string::npos) << text;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(page.find(text), std::string::npos) << text;
+    }
 }
 
 TEST_F(CommandLineTest, TextAndTerminalOutput) {
@@ -293,6 +439,19 @@ TEST_F(CommandLineTest, WarningsGoToStandardErrorAndTheConversionSucceeds) {
     EXPECT_EQ(whole.status, 0);
     EXPECT_EQ(whole.err, "");
     EXPECT_EQ(file_bytes(path("tall.bin")).size(), 201u * kLineBytes);
+    // Glyphs that act in ANSI: named once, with the first one's place, and the file written.
+    std::string cells(2 * kLineBytes, '\0');
+    for (std::size_t at = 0; at < cells.size(); at += 2) cells[at + 1] = 0x07;
+    cells[(kColumns + 4) * 2] = 26;
+    cells[(kColumns + 9) * 2] = 10;
+    testing::write_bytes(path("acting.bin"), cells);
+    const auto acting = run({"convert", path("acting.bin"), path("acting.ans")});
+    EXPECT_EQ(acting.status, 0);
+    EXPECT_EQ(acting.err, "glyphora: " + path("acting.ans") +
+                              ": 2 cells hold glyphs that ANSI cannot carry (9, 10, 13, 26, 27), "
+                              "the first at column 5 of line 2; written as the nearest glyphs it "
+                              "can (o, 254, 14, 16, 17)\n");
+    EXPECT_EQ(testing::text_of(file_bytes(path("acting.ans"))), "\r\n\x1b[4C\x10\x1b[4C\xfe");
     const auto odd = run({"convert", path("odd.txt"), path("odd.asc")});
     EXPECT_EQ(odd.status, 0);
     EXPECT_EQ(odd.err, "glyphora: " + path("odd.txt") +
@@ -420,7 +579,10 @@ TEST_F(CommandLineTest, InfoTellsFormatSizeAndSauce) {
     std::string text;
     for (int line = 0; line < 12; ++line) text += "abc\n";
     testing::write_bytes(path("t.txt"), text);
-    ASSERT_EQ(run({"convert", path("t.txt"), path("s.ans"), "--sauce", "--title", "T"}).status, 0);
+    ASSERT_EQ(
+        run({"convert", path("t.txt"), path("s.ans"), "--as-saved", "--sauce", "--title", "T"})
+            .status,
+        0);
     const auto outcome = run({"info", path("s.ans")});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, path("s.ans") +
@@ -488,11 +650,10 @@ TEST_F(CommandLineTest, PngScaledToFitASize) {
 TEST_F(CommandLineTest, PngLetterSpacingAndIceComeFromSauce) {
     const std::string_view blink_on_black = "\x1b[5;40m ";
     FileBytes art(blink_on_black.begin(), blink_on_black.end());
-    SauceFields fields;
-    fields.info1 = 80;
-    fields.ice = true;
-    append_sauce(art, fields, art.size());
-    art[art.size() - kSauceRecordBytes + 105] = 1 | 4;  // iCE, 9-pixel letter spacing
+    append_sauce(art, {.data_type = sauce_type::kCharacter,
+                       .file_type = sauce_type::kAnsiFile,
+                       .info1 = 80,
+                       .flags = sauce_flags(true, 9, 0)});
     testing::write_bytes(path("s.ans"), art);
     ASSERT_EQ(run({"convert", path("s.ans"), path("s.png")}).status, 0);
     const testing::PngPixels pixels = testing::decode_png(file_bytes(path("s.png")));
@@ -554,11 +715,7 @@ TEST_F(CommandLineTest, PngMatchesTheAnsiloveCommand) {
         art.push_back(static_cast<std::uint8_t>(k % 256));
         art.push_back(static_cast<std::uint8_t>(k * 3 % 128));
     }
-    const std::size_t cells_size = art.size();
-    SauceFields fields;
-    fields.data_type = sauce_type::kBinaryText;
-    fields.file_type = kWidth / 2;
-    append_sauce(art, fields, cells_size);
+    append_sauce(art, {.data_type = sauce_type::kBinaryText, .file_type = kWidth / 2});
     testing::write_bytes(path("art.bin"), art);
     ASSERT_EQ(run({"convert", path("art.bin"), path("ours.png")}).status, 0);
     const std::string command = "ansilove -q -t bin -c " + std::to_string(kWidth) + " -o '" +

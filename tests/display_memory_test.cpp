@@ -36,5 +36,22 @@ TEST(DisplayMemory, BlankFillLeavesThePanel) {
     }
 }
 
+// Picture line -> display line -> byte offset, with the values the files and screens rely on.
+TEST(DisplayMemory, PictureLinesMapOntoTheStore) {
+    struct Case {
+        int picture_line, display_line, offset, store_offset;
+    } cases[] = {
+        {1, 50, 8000, 0}, {2, 51, 8160, 160}, {133, 182, 29120, 21120}, {150, 199, 31840, 23840}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(display_line_of(c.picture_line), c.display_line) << c.picture_line;
+        EXPECT_EQ(picture_line_of(c.display_line), c.picture_line) << c.picture_line;
+        EXPECT_EQ(picture_line_offset(c.picture_line), c.offset) << c.picture_line;
+        EXPECT_EQ(store_offset_of(c.picture_line), c.store_offset) << c.picture_line;
+        EXPECT_EQ(picture_line_at(c.store_offset), c.picture_line) << c.picture_line;
+        EXPECT_EQ(picture_line_at(c.store_offset + 159), c.picture_line) << c.picture_line;
+    }
+    EXPECT_EQ(picture_line_offset(kPictureLines + 1), kDisplayBytes);  // the store's end
+}
+
 }  // namespace
 }  // namespace glyphora

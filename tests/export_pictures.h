@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "codecs/save_range.h"
@@ -46,8 +47,8 @@ inline DisplayMemory hi_picture() {
 
 // The bytes the picture holds for the range, character then attribute.
 inline std::string range_cells(const DisplayMemory& memory, SaveRange range) {
-    const int start = DisplayMemory::offset_of(0, display_line_of(range.first));
-    const int end = DisplayMemory::offset_of(0, display_line_of(range.last) + 1);
+    const int start = picture_line_offset(range.first);
+    const int end = picture_line_offset(range.last + 1);
     std::string cells;
     for (int offset = start; offset < end; ++offset)
         cells += static_cast<char>(memory.byte(offset));
@@ -62,7 +63,7 @@ inline int attribute_at(const CellGrid& cells, int x, int row) {
     return x < cells.columns && row < cells.rows ? cells.attribute(x, row) : kBlankFillAttribute;
 }
 
-inline std::string text_of(const FileBytes& bytes) {
+inline std::string text_of(std::span<const std::uint8_t> bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -142,7 +142,7 @@ TEST(LoadDialog, FailuresOfTheChosenFileReachTheErrorPageAndThePictureSurvives) 
         const auto picture = testing::patterned_cells(kPictureStoreBytes, 4);
         auto expected = picture;
         std::copy(cut_data.begin(), cut_data.begin() + c.bytes_loaded,
-                  expected.begin() + 10 * kLineBytes);  // view line 60 is picture line 11
+                  expected.begin() + store_offset_of(11));  // view line 60 is picture line 11
         const auto store_is = [&s](const std::vector<std::uint8_t>& bytes) {
             const auto memory = s.machine.memory.bytes();
             ASSERT_TRUE(
@@ -168,8 +168,8 @@ TEST(LoadDialog, FailuresOfTheChosenFileReachTheErrorPageAndThePictureSurvives) 
             .click(mouse_button::kRight, 10, 12)
             .then([&](const Machine& m) {
                 store_is(expected);
-                EXPECT_TRUE(std::equal(expected.begin() + 10 * kLineBytes,
-                                       expected.begin() + 10 * kLineBytes + kEditWindowBytes,
+                EXPECT_TRUE(std::equal(expected.begin() + store_offset_of(11),
+                                       expected.begin() + store_offset_of(11) + kEditWindowBytes,
                                        m.memory.bytes().begin() + kEditWindowOffset));
             });
         EXPECT_EQ(s.run(), -1);

@@ -81,7 +81,7 @@ TEST_F(RoundTrip, ADmpSavedFromLineFortyLandsOnTheLinesOfTheView) {
         expected[i] = kBlankCharacter;
         expected[i + 1] = kBlankFillAttribute;
     }
-    const auto lines_40_to_64 = picture.begin() + 39 * kLineBytes;
+    const auto lines_40_to_64 = picture.begin() + store_offset_of(40);
     std::copy(lines_40_to_64, lines_40_to_64 + kScreenBytes, expected.begin());  // lines 1-25
     EXPECT_EQ(store(), expected);
 }

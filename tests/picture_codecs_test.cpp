@@ -127,10 +127,7 @@ TEST(BinaryText, SauceWidthAndHalfCells) {
         file.push_back(0x1E);
     }
     FileBytes with_sauce = file;
-    SauceFields fields;
-    fields.data_type = sauce_type::kBinaryText;
-    fields.file_type = 10;  // 20 columns
-    append_sauce(with_sauce, fields, file.size());
+    append_sauce(with_sauce, {.data_type = sauce_type::kBinaryText, .file_type = 10});  // 20 wide
     const auto narrow = read_binary_text(with_sauce);
     EXPECT_EQ(glyph_at(narrow, 0, 1), 'a' + 20);
     EXPECT_EQ(narrow.grid.columns(), 20);
@@ -143,24 +140,61 @@ TEST(BinaryText, SauceWidthAndHalfCells) {
               std::vector<std::string>{"the last byte is half a cell and was left out"});
 }
 
-TEST(Sauce, AppendedRecordReadsBack) {
+// A record at the SAUCE 00 layout's offsets, with its comment block, read back whole.
+TEST(Sauce, AppendedRecordHasTheLayoutAndReadsBack) {
     FileBytes file = bytes_of("art");
-    SauceFields fields{
-        "Title", "Author", "Group", "20261224", sauce_type::kCharacter, sauce_type::kAnsiFile,
-        80,      3,        true};
-    append_sauce(file, fields, 3);
-    ASSERT_EQ(file.size(), 3u + 1 + kSauceRecordBytes);
+    const Sauce record{.title = "A title longer than the thirty-five bytes",
+                       .author = "Author",
+                       .group = "Group",
+                       .date = "20261224",
+                       .file_size = 999,  // not used: the content's size is written
+                       .data_type = sauce_type::kCharacter,
+                       .file_type = sauce_type::kAnsiFile,
+                       .info1 = 132,
+                       .info2 = 300,
+                       .flags = sauce_flags(true, 9, 2),
+                       .font_name = "IBM VGA",
+                       .comments = {"first line", "second"}};
+    append_sauce(file, record);
+    ASSERT_EQ(file.size(), 3u + 1 + 5 + 2 * kSauceCommentBytes + kSauceRecordBytes);
     EXPECT_EQ(file[3], kEndOfFileByte);
+    EXPECT_EQ(testing::text_of(std::span(file).subspan(4, 15)), "COMNTfirst line");
+    const auto at = [&](std::size_t offset) {
+        return file[file.size() - kSauceRecordBytes + offset];
+    };
+    const auto text_at = [&](std::size_t offset, std::size_t size) {
+        return testing::text_of(
+            std::span(file).subspan(file.size() - kSauceRecordBytes + offset, size));
+    };
+    EXPECT_EQ(text_at(0, 7), "SAUCE00");
+    EXPECT_EQ(text_at(7, 35), "A title longer than the thirty-five");
+    EXPECT_EQ(text_at(42, 20), "Author              ");
+    EXPECT_EQ(text_at(82, 8), "20261224");
+    EXPECT_EQ(at(90), 3);  // file size, little-endian
+    EXPECT_EQ(at(91), 0);
+    EXPECT_EQ(at(94), 1);
+    EXPECT_EQ(at(95), 1);
+    EXPECT_EQ(at(96), 132);
+    EXPECT_EQ(at(98), 300 & 0xFF);
+    EXPECT_EQ(at(99), 300 >> 8);
+    EXPECT_EQ(at(104), 2);                    // comment lines
+    EXPECT_EQ(at(105), 1 | 2 << 1 | 2 << 3);  // iCE, 9 pixels, square
+    EXPECT_EQ(text_at(106, 8), std::string("IBM VGA\0", 8));
+    EXPECT_EQ(at(127), 0);
+
     const auto split = split_sauce(file);
-    EXPECT_EQ(std::string(split.content.begin(), split.content.end()), "art");
+    EXPECT_EQ(testing::text_of(split.content), "art");
     ASSERT_TRUE(split.sauce);
-    EXPECT_EQ(split.sauce->title, "Title");
-    EXPECT_EQ(split.sauce->author, "Author");
+    EXPECT_EQ(split.sauce->title, "A title longer than the thirty-five");
     EXPECT_EQ(split.sauce->group, "Group");
     EXPECT_EQ(split.sauce->file_size, 3u);
-    EXPECT_EQ(split.sauce->columns(), 80);
-    EXPECT_EQ(split.sauce->info2, 3);
+    EXPECT_EQ(split.sauce->columns(), 132);
+    EXPECT_EQ(split.sauce->info2, 300);
     EXPECT_TRUE(split.sauce->ice());
+    EXPECT_EQ(split.sauce->letter_spacing(), 9);
+    EXPECT_EQ(split.sauce->aspect_ratio(), 2);
+    EXPECT_EQ(split.sauce->font_name, "IBM VGA");
+    EXPECT_EQ(split.sauce->comments, (std::vector<std::string>{"first line", "second"}));
 }
 
 // An XBin header: width, height, font height, flags.

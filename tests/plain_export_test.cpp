@@ -18,7 +18,8 @@ TEST(PlainExport, AsciiIsEachLinesCharactersAndCrLf) {
         for (int line = range.first; line <= range.last; ++line) {
             const std::size_t start = 82u * static_cast<std::size_t>(line - range.first);
             for (int x = 0; x < kColumns; ++x)
-                ASSERT_EQ(file[start + x], memory.read_char(x, line + 49)) << line << " " << x;
+                ASSERT_EQ(file[start + x], memory.read_char(x, display_line_of(line)))
+                    << line << " " << x;
             EXPECT_EQ(file[start + 80], '\r');
             EXPECT_EQ(file[start + 81], '\n');
         }
@@ -32,7 +33,8 @@ TEST(PlainExport, CnvIsTwentyEightLinesOfCharacters) {
         const FileBytes file = cnv_file_bytes(memory, first);
         ASSERT_EQ(file.size(), 2240u);
         for (int k = 0; k < 2240; ++k)
-            ASSERT_EQ(file[k], memory.read_char(k % 80, first + 49 + k / 80)) << first << " " << k;
+            ASSERT_EQ(file[k], memory.read_char(k % 80, display_line_of(first + k / 80)))
+                << first << " " << k;
     }
 }
 
@@ -43,7 +45,8 @@ TEST(PlainExport, CnvLinesPastThePictureAreBlank) {
         ASSERT_EQ(file.size(), 2240u);
         const int inside = (kPictureLines - first + 1) * kColumns;
         for (int k = 0; k < inside; ++k)
-            ASSERT_EQ(file[k], memory.read_char(k % 80, first + 49 + k / 80)) << first << " " << k;
+            ASSERT_EQ(file[k], memory.read_char(k % 80, display_line_of(first + k / 80)))
+                << first << " " << k;
         for (int k = inside; k < 2240; ++k) ASSERT_EQ(file[k], ' ') << first << " " << k;
     }
 }

@@ -58,12 +58,12 @@ TEST_F(ImageLoad, DmpLandsAtTheViewLineWhateverLineItWasSavedFrom) {
     const auto picture = patterned_cells(kPictureStoreBytes, 1);
     std::copy(picture.begin(), picture.end(),
               s.machine.memory.bytes().begin() + kPictureStoreOffset);
-    write_screen_image(s.machine, "PIC.DMP", 7840 + 160 * 40, 4000);
+    write_screen_image(s.machine, "PIC.DMP", picture_line_offset(40), 4000);
     s.machine.memory.blank_fill();
     s.editor.view.line = 50;
     load_dmp_image(s.editor, "PIC     .DMP");
-    const auto lines_40_to_64 = std::vector<std::uint8_t>(picture.begin() + 39 * kLineBytes,
-                                                          picture.begin() + 39 * kLineBytes + 4000);
+    const auto lines_40_to_64 = std::vector<std::uint8_t>(
+        picture.begin() + store_offset_of(40), picture.begin() + store_offset_of(40) + 4000);
     EXPECT_EQ(memory(8000, 4000), lines_40_to_64);
     EXPECT_EQ(memory(kEditWindowOffset, kEditWindowBytes),
               std::vector<std::uint8_t>(lines_40_to_64.begin(),

@@ -41,7 +41,7 @@ TEST(DmpImage, LinesPastThePictureAreBlankCells) {
     for (int first : {127, 140, 150}) {
         const FileBytes file = dmp_image_bytes(memory, kColourSegment, first);
         ASSERT_EQ(file.size(), 4007u);
-        EXPECT_EQ(word_at(file, 3), 7840 + 160 * first);
+        EXPECT_EQ(word_at(file, 3), picture_line_offset(first));
         const std::string inside = testing::range_cells(memory, {first, 150});
         EXPECT_EQ(std::string(file.begin() + 7, file.begin() + 7 + inside.size()), inside);
         for (std::size_t at = 7 + inside.size(); at < file.size(); at += 2) {

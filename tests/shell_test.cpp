@@ -136,7 +136,7 @@ TEST(ShellToDos, ReadsBackWhatTheTemporaryFileHolds) {
     Shell shell;
     shell.host.set_shell([&](const Machine&) {
         auto bytes = file_bytes(shell.temporary_file());
-        bytes[7 + (70 - kFirstViewLine) * kLineBytes + 2 * 3] = 'R';  // first window line, x 3
+        bytes[7 + store_offset_of(picture_line_of(70)) + 2 * 3] = 'R';  // first window line, x 3
         write_bytes(shell.temporary_file(), bytes);
     });
     EXPECT_EQ(shell.run(), 0);

@@ -86,7 +86,7 @@ TEST(UndoHistory, ThePictureLaysTheEditWindowOverTheLinesInView) {
     memory.put_cell(5, kEditWindowFirstLine, 'w', 2);  // painted, not yet stored
     const View view{60};
     const PictureBytes picture = current_picture(memory, view);
-    const int at = (60 - 50) * kLineBytes + 10;
+    const int at = store_offset_of(picture_line_of(60)) + 10;
     EXPECT_EQ(picture[at], 'w');
     EXPECT_EQ(picture[at + 1], 2);
     EXPECT_EQ(picture[at - kLineBytes], 'p');

@@ -140,11 +140,11 @@ TEST(UndoView, AStepOutOfViewMovesTheViewTheLeastThatShowsItsFirstChangedLine) {
         s.editor.view = View{c.view_before};
         load_window(memory, s.editor.view);
         s.editor.history.reset(current_picture(memory, s.editor.view));
-        memory.put_cell(0, c.picture_line + kPictureLineToDisplayLine, 'X', 7);
+        memory.put_cell(0, display_line_of(c.picture_line), 'X', 7);
         end_action(s.editor);
         undo_action(s.editor);
         EXPECT_EQ(s.editor.view.line, c.view_after) << "picture line " << c.picture_line;
-        EXPECT_EQ(memory.read_char(0, c.picture_line + kPictureLineToDisplayLine), 32);
+        EXPECT_EQ(memory.read_char(0, display_line_of(c.picture_line)), 32);
     }
 }
 

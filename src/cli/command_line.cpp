@@ -26,10 +26,14 @@ constexpr std::string_view kUsage =
     "  --from FMT, --to FMT   the input's or output's format instead of the extension's\n"
     "  --first N, --last N    picture lines to write or show (1-150 for the editor's formats)\n"
     "  --name ID              identifier of the c, pas and asm output (default: OUT's stem)\n"
-    "  --sauce                append a SAUCE record to ans and bin output, with\n"
     "  --title T, --author A, --group G\n"
-    "  --ice, --no-ice        blink as bright backgrounds, or not (png, show, --sauce)\n"
-    "  --8px, --9px           letter spacing of png output\n"
+    "                         credits of the SAUCE record (else the input's) and of html\n"
+    "  --sauce, --no-sauce    a SAUCE record on ans, bin and asc output even where the\n"
+    "                         input had none, or none at all\n"
+    "  --as-saved             ans output as the editor saves it, 12 bytes a colour change\n"
+    "  --fragment             html output: only the style and the <pre>\n"
+    "  --ice, --no-ice        blink as bright backgrounds, or not (png, show, html, SAUCE)\n"
+    "  --8px, --9px           letter spacing of png output and the SAUCE record\n"
     "  --size PX              png output scaled down to fit PX x PX pixels (a thumbnail)\n"
     "  --force                replace an existing file of a format convert reads\n"
     "\n"
@@ -37,7 +41,7 @@ constexpr std::string_view kUsage =
     "needs --from unless it is XBin or has a SAUCE record, output needs --to.\n"
     "\n"
     "Formats: ans bin ban dmp asc txt (read and write), xb (read), c pas asm cnv png utf8\n"
-    "(write). An .INC file needs --to pas or --to asm.\n";
+    "html (write). An .INC file needs --to pas or --to asm.\n";
 
 // The commands and the program's own options, as the first argument names them.
 struct Word {
@@ -70,24 +74,17 @@ struct OptionRule {
     std::string_view commands;  // the commands that accept it: c(onvert) s(how) i(nfo)
 };
 
-constexpr std::array<OptionRule, 17> kOptions{{
-    {"--from", Takes::kValue, "csi"},
-    {"--to", Takes::kValue, "c"},
-    {"--first", Takes::kValue, "cs"},
-    {"--last", Takes::kValue, "cs"},
-    {"--name", Takes::kValue, "c"},
-    {"--sauce", Takes::kNothing, "c"},
-    {"--title", Takes::kValue, "c"},
-    {"--author", Takes::kValue, "c"},
-    {"--group", Takes::kValue, "c"},
-    {"--ice", Takes::kNothing, "cs"},
-    {"--no-ice", Takes::kNothing, "cs"},
-    {"--8px", Takes::kNothing, "c"},
-    {"--9px", Takes::kNothing, "c"},
-    {"--size", Takes::kValue, "c"},
-    {"--out-dir", Takes::kValue, "c"},
-    {"--force", Takes::kNothing, "c"},
-    {"--", Takes::kNothing, "csi"},
+constexpr std::array<OptionRule, 20> kOptions{{
+    {"--from", Takes::kValue, "csi"},     {"--to", Takes::kValue, "c"},
+    {"--first", Takes::kValue, "cs"},     {"--last", Takes::kValue, "cs"},
+    {"--name", Takes::kValue, "c"},       {"--sauce", Takes::kNothing, "c"},
+    {"--no-sauce", Takes::kNothing, "c"}, {"--as-saved", Takes::kNothing, "c"},
+    {"--fragment", Takes::kNothing, "c"}, {"--title", Takes::kValue, "c"},
+    {"--author", Takes::kValue, "c"},     {"--group", Takes::kValue, "c"},
+    {"--ice", Takes::kNothing, "cs"},     {"--no-ice", Takes::kNothing, "cs"},
+    {"--8px", Takes::kNothing, "c"},      {"--9px", Takes::kNothing, "c"},
+    {"--size", Takes::kValue, "c"},       {"--out-dir", Takes::kValue, "c"},
+    {"--force", Takes::kNothing, "c"},    {"--", Takes::kNothing, "csi"},
 }};
 
 std::string_view name_of(Command command) {
@@ -142,12 +139,18 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
         line.name = std::string(value);
     } else if (option == "--sauce") {
         line.sauce = true;
+    } else if (option == "--no-sauce") {
+        line.no_sauce = true;
+    } else if (option == "--as-saved") {
+        line.as_saved = true;
+    } else if (option == "--fragment") {
+        line.fragment = true;
     } else if (option == "--title") {
-        line.title = value;
+        line.title = std::string(value);
     } else if (option == "--author") {
-        line.author = value;
+        line.author = std::string(value);
     } else if (option == "--group") {
-        line.group = value;
+        line.group = std::string(value);
     } else if (option == "--ice" || option == "--no-ice") {
         line.ice = option == "--ice";
     } else if (option == "--8px" || option == "--9px") {
@@ -224,6 +227,7 @@ std::variant<CommandLine, UsageError> parse_command(Command command,
         }
         if (auto message = apply(line, option, value)) return UsageError{*message};
     }
+    if (line.sauce && line.no_sauce) return UsageError{"--sauce and --no-sauce contradict"};
     if (line.first && line.last && *line.last < *line.first)
         return UsageError{"--last is before --first"};
     if (auto message = check_files(line)) return UsageError{*message};

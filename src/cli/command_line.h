@@ -22,10 +22,13 @@ struct CommandLine {
     std::optional<int> first;
     std::optional<int> last;
     std::optional<std::string> name;
-    bool sauce = false;
-    std::string title;
-    std::string author;
-    std::string group;
+    bool sauce = false;     // a SAUCE record even where none is needed
+    bool no_sauce = false;  // none at all, not even the input's
+    bool as_saved = false;  // ANSI in the editor's save form
+    bool fragment = false;  // HTML: only the style and the <pre>
+    std::optional<std::string> title;
+    std::optional<std::string> author;
+    std::optional<std::string> group;
     std::optional<bool> ice;
     std::optional<int> letter_spacing;
     std::optional<int> size;             // the largest width and height of png output, in pixels

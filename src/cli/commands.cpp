@@ -12,10 +12,14 @@
 #include "codecs/ansi_export.h"
 #include "codecs/binary_text.h"
 #include "codecs/editor_page.h"
+#include "codecs/html_page.h"
+#include "codecs/output_sauce.h"
 #include "codecs/picture_encoders.h"
 #include "codecs/png_image.h"
+#include "codecs/scene_ansi.h"
 #include "codecs/terminal_art.h"
 #include "codecs/utf8_text.h"
+#include "core/attribute.h"
 #include "core/cp437.h"
 #include "core/quoted_name.h"
 
@@ -67,29 +71,6 @@ bool ice_of(const CommandLine& line, const DecodedPicture& picture) {
     return line.ice.value_or(picture.ice);
 }
 
-// The content with the end byte and a SAUCE record of this type after it; the iCE flag is
-// the option's, else the input's.
-FileBytes with_sauce(FileBytes content, const CommandLine& line, const DecodedPicture& picture,
-                     int data_type, const CellGrid& cells, const CommandEnvironment& environment) {
-    SauceFields fields;
-    fields.data_type = data_type;
-    if (data_type == sauce_type::kCharacter) {
-        fields.file_type = sauce_type::kAnsiFile;
-        fields.info1 = cells.columns;
-        fields.info2 = cells.rows;
-    } else {
-        fields.file_type = cells.columns / 2;
-    }
-    fields.title = cp437(line.title);
-    fields.author = cp437(line.author);
-    fields.group = cp437(line.group);
-    fields.date = environment.today;
-    fields.ice = ice_of(line, picture);
-    const std::size_t size = content.size();
-    append_sauce(content, fields, size);
-    return content;
-}
-
 std::string stem_of(const std::string& path) {
     const auto slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -98,20 +79,122 @@ std::string stem_of(const std::string& path) {
     return name;
 }
 
-// The formats of the editor's save dialog, written from the editor's page with its bytes.
+bool has_blink_cells(const CellGrid& grid) {
+    for (int y = 0; y < grid.rows; ++y)
+        for (int x = 0; x < grid.columns; ++x)
+            if (Attribute{grid.attribute(x, y)}.blinks()) return true;
+    return false;
+}
+
+std::optional<std::string> cp437_option(const std::optional<std::string>& utf8) {
+    if (!utf8) return std::nullopt;
+    return cp437(*utf8);
+}
+
+// The SAUCE record to write after the picture `grid` in `target`, or none (--no-sauce, or
+// nothing that needs one); `content`, where given, is what it follows.
+std::optional<Sauce> record_for(const CommandLine& line, const DecodedPicture& picture,
+                                const CellGrid& grid, SauceTarget target,
+                                const CommandEnvironment& environment,
+                                std::span<const std::uint8_t> content = {}) {
+    if (line.no_sauce) return std::nullopt;
+    SauceRequest request;
+    request.input = picture.sauce ? &*picture.sauce : nullptr;
+    request.title = cp437_option(line.title);
+    request.author = cp437_option(line.author);
+    request.group = cp437_option(line.group);
+    request.asked = line.sauce;
+    request.ice = ice_of(line, picture);
+    request.letter_spacing = line.letter_spacing.value_or(picture.letter_spacing);
+    request.columns = grid.columns;
+    request.rows = grid.rows;
+    request.blink_cells = request.ice && has_blink_cells(grid);
+    request.ends_like_a_record = split_sauce(content).sauce.has_value();
+    request.today = environment.today;
+    return output_sauce(request, target);
+}
+
+// A SAUCE record gives binary text's width in pairs of columns, in one byte.
+constexpr int kWidestBinaryText = 510;
+constexpr std::string_view kTooWideForBinaryText =
+    "binary text can say a width of at most 510 columns: readers will read this picture at "
+    "that width (xb keeps it)";
+
+constexpr std::string_view kCutWithoutRecord =
+    "the picture's last cells read as a SAUCE record, and readers will cut them: written "
+    "without one as --no-sauce asks";
+
+// The content and its record: the one given, else one where the content's end would be
+// taken for a record.
+FileBytes with_record(FileBytes content, std::optional<Sauce> record, const CommandLine& line,
+                      const DecodedPicture& picture, const CellGrid& grid, SauceTarget target,
+                      const CommandEnvironment& environment, std::vector<std::string>& warnings) {
+    if (!record) record = record_for(line, picture, grid, target, environment, content);
+    if (record) {
+        append_sauce(content, *record);
+    } else if (split_sauce(content).sauce) {
+        warnings.emplace_back(kCutWithoutRecord);
+    }
+    return content;
+}
+
+std::string replaced_glyphs_warning(const SceneAnsi& written) {
+    return std::to_string(written.replaced_cells) +
+           (written.replaced_cells == 1 ? " cell holds a glyph" : " cells hold glyphs") +
+           " that ANSI cannot carry (9, 10, 13, 26, 27), the first at column " +
+           std::to_string(written.first_replaced_x + 1) + " of line " +
+           std::to_string(written.first_replaced_y + 1) +
+           "; written as the nearest glyphs it can (o, 254, 14, 16, 17)";
+}
+
+FileBytes ansi_output(const DecodedPicture& picture, const CommandLine& line, const CellGrid& grid,
+                      const CommandEnvironment& environment, std::vector<std::string>& warnings) {
+    const auto record = record_for(line, picture, grid, SauceTarget::kAnsi, environment);
+    // Readers wrap at the width a record gives, else at 80 (which is then the picture's, unless
+    // --no-sauce left out the record the width needs).
+    if (!record && grid.columns != kColumns) {
+        warnings.push_back(
+            "without a SAUCE record readers wrap at 80 columns, not at this "
+            "picture's " +
+            std::to_string(grid.columns));
+    }
+    SceneAnsi written = scene_ansi(grid, record ? grid.columns : kColumns);
+    if (written.replaced_cells > 0) warnings.push_back(replaced_glyphs_warning(written));
+    return with_record(std::move(written.bytes), record, line, picture, grid, SauceTarget::kAnsi,
+                       environment, warnings);
+}
+
+FileBytes html_output(const DecodedPicture& picture, const CommandLine& line, const CellGrid& grid,
+                      const std::string& output, const CommandEnvironment& environment) {
+    const auto record = record_for(line, picture, grid, SauceTarget::kAnsi, environment);
+    const std::string title = stem_of(output);
+    return html_page(grid, {.ice = ice_of(line, picture),
+                            .fragment = line.fragment,
+                            .credits = record ? &*record : nullptr,
+                            .fallback_title = title});
+}
+
+// The formats of the editor's save dialog (and ANSI --as-saved), written from the editor's page
+// with its bytes; ASCII with the record the picture needs.
 FileBytes encode_page(PictureFormat format, const DecodedPicture& picture, const CommandLine& line,
-                      const std::string& output) {
+                      const std::string& output, const CommandEnvironment& environment,
+                      std::vector<std::string>& warnings) {
     const SaveRange range = range_of(line, picture, true);
     const DisplayMemory memory = editor_page_memory(picture.cells());
     const std::string typed_name = line.name.value_or(stem_of(output));
     const EncodeRequest request{memory, range, typed_name, kColourSegment};
+    const CellGrid page_lines = store_lines(memory, range);
     switch (format) {
+        case PictureFormat::kAnsi:
+            return with_record(encode_ansi(request), std::nullopt, line, picture, page_lines,
+                               SauceTarget::kAnsi, environment, warnings);
         case PictureFormat::kBanner:
             return encode_banner(request);
         case PictureFormat::kDmp:
             return encode_dmp(request);
         case PictureFormat::kAscii:
-            return encode_ascii(request);
+            return with_record(encode_ascii(request), std::nullopt, line, picture, page_lines,
+                               SauceTarget::kAscii, environment, warnings);
         case PictureFormat::kC:
             return encode_c(request);
         case PictureFormat::kPascal:
@@ -139,26 +222,29 @@ PictureGrid even_width(const CellGrid& cells) {
     return grid;
 }
 
+// Whether the output is one of the editor's page: a format that holds only that, or ANSI as
+// the save dialog writes it.
+bool writes_page(PictureFormat format, const CommandLine& line) {
+    return holds_page_only(format) || (format == PictureFormat::kAnsi && line.as_saved);
+}
+
 FileBytes encode(PictureFormat format, const DecodedPicture& picture, const CommandLine& line,
-                 const std::string& output, const CommandEnvironment& environment) {
-    if (holds_page_only(format)) return encode_page(format, picture, line, output);
+                 const std::string& output, const CommandEnvironment& environment,
+                 std::vector<std::string>& warnings) {
+    if (writes_page(format, line))
+        return encode_page(format, picture, line, output, environment, warnings);
     const SaveRange range = range_of(line, picture, false);
     PictureGrid lines = lines_of(picture.cells(), range.first, range.last);
     switch (format) {
-        case PictureFormat::kAnsi: {
-            // Art of another width than 80 needs its record to be read back at its width.
-            FileBytes bytes = ansi_file_bytes(lines.view());
-            if (!line.sauce && lines.columns() == kColumns) return bytes;
-            return with_sauce(std::move(bytes), line, picture, sauce_type::kCharacter, lines.view(),
-                              environment);
-        }
-        case PictureFormat::kBinaryText: {
+        case PictureFormat::kAnsi:
+            return ansi_output(picture, line, lines.view(), environment, warnings);
+        case PictureFormat::kBinaryText:
             if (lines.columns() % 2 != 0) lines = even_width(lines.view());
-            FileBytes bytes = binary_text_bytes(lines.view());
-            if (!line.sauce && lines.columns() == kColumns) return bytes;
-            return with_sauce(std::move(bytes), line, picture, sauce_type::kBinaryText,
-                              lines.view(), environment);
-        }
+            if (lines.columns() > kWidestBinaryText) warnings.emplace_back(kTooWideForBinaryText);
+            return with_record(binary_text_bytes(lines.view()), std::nullopt, line, picture,
+                               lines.view(), SauceTarget::kBinaryText, environment, warnings);
+        case PictureFormat::kHtml:
+            return html_output(picture, line, lines.view(), output, environment);
         case PictureFormat::kText:
             return utf8_text_bytes(lines.view());
         case PictureFormat::kPng: {
@@ -215,17 +301,21 @@ void convert_file(const CommandLine& line, const std::string& input, const std::
     const DecodedPicture picture = read_picture_input(input, line.from).picture;
     const std::string input_shown = input_name(input);
     report_warnings(err, input_shown, picture);
-    if (holds_page_only(format)) {
+    if (writes_page(format, line)) {
         if (const auto warning = page_cut_warning(picture))
             err << kProgram << quoted_name(input_shown) << ": " << *warning << '\n';
     }
+    const std::string output_shown = to_stream ? "standard output" : output;
     FileBytes bytes;
+    std::vector<std::string> warnings;
     try {
-        bytes = encode(format, picture, line, to_stream ? input : output, environment);
+        bytes = encode(format, picture, line, to_stream ? input : output, environment, warnings);
     } catch (const std::runtime_error& error) {
-        throw FileError(to_stream ? "standard output" : output, error.what());
+        throw FileError(output_shown, error.what());
     }
     write_output(output, bytes, replacing, out);
+    for (const std::string& warning : warnings)
+        err << kProgram << quoted_name(output_shown) << ": " << warning << '\n';
 }
 
 int convert(const CommandLine& line, std::ostream& out, std::ostream& err,
@@ -241,8 +331,13 @@ int convert(const CommandLine& line, std::ostream& out, std::ostream& err,
     if (!info_of(*format).writable)
         return bad_usage(err,
                          "the " + std::string(info_of(*format).name) + " format cannot be written");
-    if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText)
-        return bad_usage(err, "--sauce is for ans and bin output");
+    if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText &&
+        *format != PictureFormat::kAscii)
+        return bad_usage(err, "--sauce is for ans, bin and asc output");
+    if (line.as_saved && *format != PictureFormat::kAnsi)
+        return bad_usage(err, "--as-saved is for ans output");
+    if (line.fragment && *format != PictureFormat::kHtml)
+        return bad_usage(err, "--fragment is for html output");
     if (line.size && *format != PictureFormat::kPng)
         return bad_usage(err, "--size is for png output");
     if (!line.out_dir) {
@@ -277,8 +372,9 @@ int show(const CommandLine& line, std::ostream& out, std::ostream& err,
             const DecodedPicture picture = read_picture_input(file, line.from).picture;
             report_warnings(err, input_name(file), picture);
             if (picture.lines_used() == 0 && !line.first && !line.last) continue;
+            std::vector<std::string> no_warnings;
             const FileBytes bytes =
-                encode(PictureFormat::kTerminal, picture, line, file, environment);
+                encode(PictureFormat::kTerminal, picture, line, file, environment, no_warnings);
             const bool too_wide = environment.terminal_columns > 0 &&
                                   picture.cells().columns > environment.terminal_columns;
             if (too_wide) out << kLineWrapOff;

@@ -16,7 +16,7 @@ namespace glyphora {
 
 namespace {
 
-constexpr std::array<FormatInfo, 13> kFormats{{
+constexpr std::array<FormatInfo, 14> kFormats{{
     // NFO and DIZ files are code page 437 text that the scene reads as ANSI art.
     {PictureFormat::kAnsi, "ans", "ans nfo diz", read_ansi, true, Holds::kAnySize,
      "ANSI art (SAUCE and iCE read)"},
@@ -40,6 +40,8 @@ constexpr std::array<FormatInfo, 13> kFormats{{
      "PNG image in the font and colours of libansilove"},
     {PictureFormat::kTerminal, "utf8", "utf8", nullptr, true, Holds::kAnySize,
      "ANSI for UTF-8 terminals, as show prints it"},
+    {PictureFormat::kHtml, "html", "html htm", nullptr, true, Holds::kAnySize,
+     "HTML page, the picture in one <pre>"},
 }};
 
 constexpr bool in_enum_order() {

@@ -22,6 +22,7 @@ enum class PictureFormat {
     kCnv,
     kPng,
     kTerminal,
+    kHtml,
 };
 
 using PictureReader = DecodedPicture (*)(std::span<const std::uint8_t>, const PictureLimits&);

@@ -30,16 +30,19 @@ std::string ansi_escape_sequence(int attribute_byte) {
 }
 
 FileBytes ansi_file_bytes(const CellGrid& cells) {
+    // Each attribute's sequence made the first time it is needed.
     std::array<std::string, 256> sequences;
-    for (int attribute = 0; attribute < 256; ++attribute)
-        sequences[attribute] = ansi_escape_sequence(attribute);
     const auto bytes = cells.bytes;
     FileBytes out;
     out.reserve(bytes.size() / 2 * 13);  // a sequence at every cell
     for (std::size_t offset = 0; offset + 1 < bytes.size(); offset += 2) {
         const std::uint8_t attribute = bytes[offset + 1];
         // The first cell always states its colours, so the file never depends on the viewer's.
-        if (offset == 0 || attribute != bytes[offset - 1]) append(out, sequences[attribute]);
+        if (offset == 0 || attribute != bytes[offset - 1]) {
+            std::string& sequence = sequences[attribute];
+            if (sequence.empty()) sequence = ansi_escape_sequence(attribute);
+            append(out, sequence);
+        }
         out.push_back(bytes[offset]);
     }
     return out;

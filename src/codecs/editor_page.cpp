@@ -14,8 +14,7 @@ PictureBytes editor_page(const CellGrid& cells) {
     const std::size_t row_size = static_cast<std::size_t>(cells.columns) * 2;
     for (int row = 0; row < std::min(cells.rows, kPictureLines); ++row) {
         const auto line = cells.bytes.subspan(static_cast<std::size_t>(row) * row_size, kept);
-        std::copy(line.begin(), line.end(),
-                  page.begin() + static_cast<std::ptrdiff_t>(row) * kLineBytes);
+        std::copy(line.begin(), line.end(), page.begin() + store_offset_of(row + 1));
     }
     return page;
 }

@@ -15,6 +15,10 @@ constexpr int kDateBytes = 8;
 constexpr int kFontNameBytes = 22;
 constexpr int kLetterSpacing8 = 1;
 constexpr int kLetterSpacing9 = 2;
+constexpr int kIceFlag = 1;
+constexpr int kLetterSpacingShift = 1;
+constexpr int kAspectRatioShift = 3;
+constexpr std::uint32_t kMostComments = 255;
 
 // Reads the record's fields in order.
 class FieldReader {
@@ -60,10 +64,23 @@ void append_number(FileBytes& out, std::uint32_t value, int length) {
 }  // namespace
 
 int Sauce::letter_spacing() const {
-    const int spacing = (flags >> 1) & 3;
+    const int spacing = (flags >> kLetterSpacingShift) & 3;
     if (spacing == kLetterSpacing8) return 8;
     if (spacing == kLetterSpacing9) return 9;
     return 0;
+}
+
+int Sauce::aspect_ratio() const {
+    const int ratio = (flags >> kAspectRatioShift) & 3;
+    return ratio == 1 || ratio == 2 ? ratio : 0;
+}
+
+int sauce_flags(bool ice, int letter_spacing, int aspect_ratio) {
+    int flags = ice ? kIceFlag : 0;
+    if (letter_spacing == 8) flags |= kLetterSpacing8 << kLetterSpacingShift;
+    if (letter_spacing == 9) flags |= kLetterSpacing9 << kLetterSpacingShift;
+    if (aspect_ratio == 1 || aspect_ratio == 2) flags |= aspect_ratio << kAspectRatioShift;
+    return flags;
 }
 
 int Sauce::columns() const {
@@ -89,8 +106,8 @@ SauceSplit split_sauce(std::span<const std::uint8_t> file) {
     sauce.file_type = static_cast<int>(fields.number(1));
     sauce.info1 = static_cast<int>(fields.number(2));
     sauce.info2 = static_cast<int>(fields.number(2));
-    fields.number(2);
-    fields.number(2);
+    sauce.info3 = static_cast<int>(fields.number(2));
+    sauce.info4 = static_cast<int>(fields.number(2));
     const auto comment_lines = fields.number(1);
     sauce.flags = static_cast<int>(fields.number(1));
     sauce.font_name = fields.text(kFontNameBytes);
@@ -112,23 +129,29 @@ SauceSplit split_sauce(std::span<const std::uint8_t> file) {
     return {content, std::move(sauce)};
 }
 
-void append_sauce(FileBytes& out, const SauceFields& fields, std::size_t content_size) {
+void append_sauce(FileBytes& out, const Sauce& record) {
+    const auto content_size = static_cast<std::uint32_t>(out.size());
+    const auto comment_lines =
+        std::min(static_cast<std::uint32_t>(record.comments.size()), kMostComments);
     out.push_back(kEndOfFileByte);
+    if (comment_lines > 0) {
+        append(out, kCommentId);
+        for (std::uint32_t line = 0; line < comment_lines; ++line)
+            append_text(out, record.comments[line], kSauceCommentBytes, ' ');
+    }
     append(out, kSauceId);
-    append_text(out, fields.title, kTitleBytes, ' ');
-    append_text(out, fields.author, kNameBytes, ' ');
-    append_text(out, fields.group, kNameBytes, ' ');
-    append_text(out, fields.date, kDateBytes, ' ');
-    append_number(out, static_cast<std::uint32_t>(content_size), 4);
-    append_number(out, static_cast<std::uint32_t>(fields.data_type), 1);
-    append_number(out, static_cast<std::uint32_t>(fields.file_type), 1);
-    append_number(out, static_cast<std::uint32_t>(fields.info1), 2);
-    append_number(out, static_cast<std::uint32_t>(fields.info2), 2);
-    append_number(out, 0, 2);
-    append_number(out, 0, 2);
-    append_number(out, 0, 1);  // no comments
-    append_number(out, fields.ice ? 1 : 0, 1);
-    append_text(out, "", kFontNameBytes, '\0');
+    append_text(out, record.title, kTitleBytes, ' ');
+    append_text(out, record.author, kNameBytes, ' ');
+    append_text(out, record.group, kNameBytes, ' ');
+    append_text(out, record.date, kDateBytes, ' ');
+    append_number(out, content_size, 4);
+    append_number(out, static_cast<std::uint32_t>(record.data_type), 1);
+    append_number(out, static_cast<std::uint32_t>(record.file_type), 1);
+    for (const int info : {record.info1, record.info2, record.info3, record.info4})
+        append_number(out, static_cast<std::uint32_t>(info), 2);
+    append_number(out, comment_lines, 1);
+    append_number(out, static_cast<std::uint32_t>(record.flags), 1);
+    append_text(out, record.font_name, kFontNameBytes, '\0');
 }
 
 }  // namespace glyphora

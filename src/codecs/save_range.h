@@ -13,14 +13,9 @@ struct SaveRange {
     int line_count() const { return last - first + 1; }
 };
 
-constexpr int display_line_of(int picture_line) {
-    return picture_line + kPictureLineToDisplayLine;
-}
-
 // The range's lines of the picture store as cells, 80 a row.
 inline CellGrid store_lines(const DisplayMemory& memory, SaveRange range) {
-    const auto start =
-        static_cast<std::size_t>(DisplayMemory::offset_of(0, display_line_of(range.first)));
+    const auto start = static_cast<std::size_t>(picture_line_offset(range.first));
     const auto size = static_cast<std::size_t>(range.line_count()) * kLineBytes;
     return {kColumns, range.line_count(), memory.bytes().subspan(start, size)};
 }

@@ -37,8 +37,7 @@ DecodedPicture read_screen_image_file(std::span<const std::uint8_t> file,
         throw DecodeError("the image is shorter than its header says");
     const int lines = (header->length + kLineBytes - 1) / kLineBytes;
     DecodedPicture picture;
-    picture.grid = store_grid(memory, kPictureStoreOffset / kLineBytes,
-                              std::min(lines, kPictureLines), limits);
+    picture.grid = store_grid(memory, display_line_of(1), std::min(lines, kPictureLines), limits);
     picture.set_size(header->length >= kLineBytes ? kColumns : header->length / 2, lines);
     // The store ends after 150 lines; an image that goes on past it loses the rest.
     if (lines > kPictureLines) {

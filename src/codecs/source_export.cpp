@@ -85,8 +85,8 @@ void append_items(std::string& out, const DisplayMemory& memory, SaveRange range
         layout.append_character(characters[value], value);
         layout.append_attribute(attributes[value], value);
     }
-    const int start = DisplayMemory::offset_of(0, display_line_of(range.first));
-    const int end = DisplayMemory::offset_of(0, display_line_of(range.last) + 1);
+    const int start = picture_line_offset(range.first);
+    const int end = picture_line_offset(range.last + 1);
     const auto bytes = memory.bytes();
     out.reserve(out.size() + static_cast<std::size_t>(end - start) / 2 * 12);
     int n = 1;

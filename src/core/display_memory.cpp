@@ -36,9 +36,15 @@ void DisplayMemory::set_byte(int offset, int value) {
 }
 
 void DisplayMemory::fill_cells(int first_offset, int character, int attribute) {
-    for (int offset = std::max(first_offset, 0); offset + 1 < kDisplayBytes; offset += 2) {
-        bytes_[offset] = static_cast<std::uint8_t>(character);
-        bytes_[offset + 1] = static_cast<std::uint8_t>(attribute);
+    const int start = std::max(first_offset, 0);
+    const int end = start + (kDisplayBytes - start) / 2 * 2;
+    if (start >= end) return;
+    bytes_[static_cast<std::size_t>(start)] = static_cast<std::uint8_t>(character);
+    bytes_[static_cast<std::size_t>(start) + 1] = static_cast<std::uint8_t>(attribute);
+    // The cells filled so far copied after themselves: a few block copies, not a loop a cell.
+    for (int filled = 2; start + filled < end; filled *= 2) {
+        std::copy_n(bytes_.begin() + start, std::min(filled, end - start - filled),
+                    bytes_.begin() + start + filled);
     }
 }
 

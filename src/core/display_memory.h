@@ -23,7 +23,25 @@ inline constexpr int kCopyRectangleOffset = kCopyBufferOffset + kLineBytes;  // 
 inline constexpr int kPictureStoreOffset = 8000;
 inline constexpr int kPictureStoreBytes = 24000;
 inline constexpr int kPictureLines = 150;
-inline constexpr int kPictureLineToDisplayLine = 49;  // picture line n is display line n + 49
+
+// Picture lines count from 1; line 1 is the store's first line, display line 50.
+constexpr int display_line_of(int picture_line) {
+    return kPictureStoreOffset / kLineBytes + picture_line - 1;
+}
+constexpr int picture_line_of(int display_line) {
+    return display_line - kPictureStoreOffset / kLineBytes + 1;
+}
+// Where a picture line starts: in display memory, and within the store's own bytes.
+constexpr int picture_line_offset(int picture_line) {
+    return display_line_of(picture_line) * kLineBytes;
+}
+constexpr int store_offset_of(int picture_line) {
+    return (picture_line - 1) * kLineBytes;
+}
+// The picture line a byte of the store lies on.
+constexpr int picture_line_at(int store_offset) {
+    return store_offset / kLineBytes + 1;
+}
 
 inline constexpr int kBlankCharacter = 32;
 inline constexpr int kBlankFillAttribute = 0x0F;

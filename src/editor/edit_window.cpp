@@ -19,7 +19,7 @@ PictureBytes current_picture(const DisplayMemory& memory, const View& view) {
     const auto bytes = memory.bytes();
     std::copy_n(bytes.begin() + kPictureStoreOffset, kPictureStoreBytes, picture.begin());
     std::copy_n(bytes.begin() + kEditWindowOffset, kEditWindowBytes,
-                picture.begin() + (view.offset() - kPictureStoreOffset));
+                picture.begin() + store_offset_of(picture_line_of(view.line)));
     return picture;
 }
 

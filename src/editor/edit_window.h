@@ -13,14 +13,14 @@ inline constexpr int kPanelLines = kEditWindowFirstLine;
 inline constexpr int kDividerLine = kPanelLines - 1;  // the panel's last line
 
 // The display lines the window's first line may show: picture lines 1 to 133.
-inline constexpr int kFirstViewLine = 50;
-inline constexpr int kLastViewLine = 182;
+inline constexpr int kFirstViewLine = display_line_of(1);
+inline constexpr int kLastViewLine = display_line_of(133);
 
 // The edit window's view onto the picture store. The offset is derived, so the
 // invariant offset = line * 160 always holds.
 struct View {
     int line = kFirstViewLine;
-    int offset() const { return line * kLineBytes; }
+    int offset() const { return DisplayMemory::offset_of(0, line); }
 };
 
 void store_window(DisplayMemory& memory, const View& view);

@@ -11,8 +11,6 @@ namespace {
 constexpr int kReadoutRow = 6;
 constexpr int kColumnFieldColumn = 62;
 constexpr int kLineFieldColumn = 69;
-// Y = pointer line + view line - 57: the picture line under the pointer.
-constexpr int kPictureLineBase = kEditWindowFirstLine + kPictureLineToDisplayLine;
 // "/ Y:" and the widest line number, " 149 ", end here; a shorter number is padded to it so
 // that no digit of the last one stays behind it.
 constexpr int kLineFieldLastColumn = kLineFieldColumn + 8;
@@ -28,7 +26,9 @@ void write_position_readout(Editor& editor) {
     machine.console.write_number(column + 1, false);
     machine.console.set_cursor(kReadoutRow, kLineFieldColumn);
     machine.console.write_text("/ Y:");
-    machine.console.write_number(row + editor.view.line - kPictureLineBase, false);
+    // Y: the picture line under the pointer.
+    machine.console.write_number(picture_line_of(editor.view.line + row - kEditWindowFirstLine),
+                                 false);
     const int padding = kLineFieldLastColumn + 1 - machine.console.cursor_column();
     if (padding > 0) machine.console.write_text(std::string(padding, ' '));
 }

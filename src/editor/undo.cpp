@@ -11,18 +11,18 @@ namespace {
 
 // The picture offsets the edit window shows.
 bool differs_in_view(const PictureBytes& a, const PictureBytes& b, const View& view) {
-    const auto first = static_cast<std::ptrdiff_t>(view.offset() - kPictureStoreOffset);
+    const auto first = static_cast<std::ptrdiff_t>(store_offset_of(picture_line_of(view.line)));
     return !std::equal(a.begin() + first, a.begin() + first + kEditWindowBytes, b.begin() + first);
 }
 
 int first_changed_line(const PictureBytes& a, const PictureBytes& b) {
     const auto at = std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
-    return static_cast<int>(at / kLineBytes);
+    return picture_line_at(static_cast<int>(at));
 }
 
-// The least move of the view that shows picture line `line` (0-based).
+// The least move of the view that shows picture line `line`.
 void show_line(View& view, int line) {
-    const int display_line = line + kPictureStoreOffset / kLineBytes;
+    const int display_line = display_line_of(line);
     if (display_line < view.line) view.line = display_line;
     if (display_line >= view.line + kEditWindowLines)
         view.line = display_line - kEditWindowLines + 1;

@@ -117,7 +117,7 @@ TEST_P(ColourModeTest, PageKeysOverAFullPictureFromAFileShowEveryCell) {
     DisplayMemory picture;
     for (int line = 1; line <= kPictureLines; ++line)
         for (int column = 1; column <= 80; ++column)
-            picture.put_cell(column - 1, line + 49, character(line, column),
+            picture.put_cell(column - 1, display_line_of(line), character(line, column),
                              attribute(line, column));
     const auto file = directory.path() / "FULL.BAN";
     const FileBytes image =

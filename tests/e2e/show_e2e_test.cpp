@@ -18,11 +18,10 @@ namespace {
 void write_art(const std::filesystem::path& file, int columns) {
     FileBytes art;
     for (const char letter : {'a', 'b', 'c'}) art.insert(art.end(), columns, letter);
-    const std::size_t content_size = art.size();
-    SauceFields fields;
-    fields.info1 = columns;
-    fields.info2 = 3;
-    append_sauce(art, fields, content_size);
+    append_sauce(art, {.data_type = sauce_type::kCharacter,
+                       .file_type = sauce_type::kAnsiFile,
+                       .info1 = columns,
+                       .info2 = 3});
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(art.data()), static_cast<std::streamsize>(art.size()));
 }

@@ -14,7 +14,7 @@ struct PngPixels {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgb;
-    Rgb at(int x, int y) const {
+    glyphora::Rgb at(int x, int y) const {
         const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                         static_cast<std::size_t>(x)) *
                        3;
