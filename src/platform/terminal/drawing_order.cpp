@@ -72,14 +72,51 @@ std::vector<std::size_t> nearest_first(Pen pen, std::span<const PendingCell> cel
     return order;
 }
 
+// Draws `cells` in `order` with `pen`; the bytes spent on moves and colours.
+std::size_t drawn(Pen& pen, std::span<const PendingCell> cells,
+                  std::span<const std::size_t> order) {
+    std::size_t spent = 0;
+    std::string ignored;
+    for (const std::size_t index : order) {
+        spent += pen.cost(cells[index].at, cells[index].look);
+        pen.draw(cells[index].at, cells[index].look, ignored);
+    }
+    return spent;
+}
+
 }  // namespace
 
-std::vector<std::size_t> drawing_order(const Pen& pen, std::span<const PendingCell> cells) {
+std::vector<std::size_t> drawing_order(const Pen& pen, std::span<const PendingCell> cells,
+                                       bool redraw) {
     if (cells.size() <= kSearchLimit) return Search(cells).run(pen);
     if (cells.size() <= kNearestLimit) return nearest_first(pen, cells);
-    std::vector<std::size_t> in_rows(cells.size());
-    std::iota(in_rows.begin(), in_rows.end(), 0);
-    return in_rows;
+    if (!redraw) {
+        std::vector<std::size_t> in_rows(cells.size());
+        std::iota(in_rows.begin(), in_rows.end(), 0);
+        return in_rows;
+    }
+    // Colours that alternate along a row are drawn a colour at a time.
+    std::vector<std::size_t> order;
+    order.reserve(cells.size());
+    Pen at_row = pen;
+    for (std::size_t first = 0; first < cells.size();) {
+        std::size_t end = first;
+        while (end < cells.size() && cells[end].at.row == cells[first].at.row) ++end;
+        const std::span<const PendingCell> row = cells.subspan(first, end - first);
+        std::vector<std::size_t> in_turn(row.size());
+        std::iota(in_turn.begin(), in_turn.end(), 0);
+        std::vector<std::size_t> nearest = nearest_first(at_row, row);
+        Pen after_in_turn = at_row;
+        const std::size_t in_turn_cost = drawn(after_in_turn, row, in_turn);
+        const std::size_t nearest_cost = drawn(at_row, row, nearest);
+        if (in_turn_cost <= nearest_cost) {
+            at_row = after_in_turn;
+            nearest = std::move(in_turn);
+        }
+        for (const std::size_t index : nearest) order.push_back(first + index);
+        first = end;
+    }
+    return order;
 }
 
 }  // namespace glyphora
