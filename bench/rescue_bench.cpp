@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "app/rescue_messages.h"
 #include "core/rescue.h"
 #include "editor/undo_history.h"
 #include "support/temporary_directory.h"
@@ -77,7 +78,7 @@ BENCHMARK(history_of_ten_thousand_strokes)->Unit(benchmark::kMillisecond)->Itera
 // A changed picture handed to the rescue at the end of an action (the copy kept ready).
 void picture_changed(benchmark::State& state) {
     testing::TemporaryDirectory directory;
-    Rescue rescue(RescuePlaces(directory.path(), {}));
+    Rescue rescue(RescuePlaces(directory.path(), {}), rescue_wording());
     const PictureBytes picture = numbered_picture(1);
     for (auto _ : state) rescue.picture_changed(picture);
 }
@@ -86,7 +87,7 @@ BENCHMARK(picture_changed)->Unit(benchmark::kMicrosecond);
 // The rescue file written once more (temporary file, fsync, rename): the emergency write.
 void rescue_write(benchmark::State& state) {
     testing::TemporaryDirectory directory;
-    Rescue rescue(RescuePlaces(directory.path(), {}));
+    Rescue rescue(RescuePlaces(directory.path(), {}), rescue_wording());
     int seed = 0;
     for (auto _ : state) {
         rescue.picture_changed(numbered_picture(++seed));
@@ -100,7 +101,7 @@ BENCHMARK(rescue_write)->Unit(benchmark::kMillisecond);
 // timing).
 void autosave_on_the_editors_thread(benchmark::State& state) {
     testing::TemporaryDirectory directory;
-    Rescue rescue(RescuePlaces(directory.path(), {}));
+    Rescue rescue(RescuePlaces(directory.path(), {}), rescue_wording());
     int seed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -115,7 +116,7 @@ BENCHMARK(autosave_on_the_editors_thread)->Unit(benchmark::kMillisecond)->Iterat
 // The crash handler's write of the image kept ready.
 void rescue_write_from_signal(benchmark::State& state) {
     testing::TemporaryDirectory directory;
-    Rescue rescue(RescuePlaces(directory.path(), {}));
+    Rescue rescue(RescuePlaces(directory.path(), {}), rescue_wording());
     int seed = 0;
     for (auto _ : state) {
         rescue.picture_changed(numbered_picture(++seed));

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "app/rescue_notice.h"
+#include "app/rescue_messages.h"
 #include "cli/commands.h"
 #include "cli/utf8_locale.h"
 #include "core/failure.h"
@@ -96,8 +96,8 @@ int run(const std::filesystem::path& directory,
     glyphora::RescuePlaces places(
         rescues, {directory, glyphora::temporary_directory(std::getenv("TMPDIR"))});
     if (const auto& refusal = places.refusal())
-        std::fprintf(stderr, "glyphora: rescue files do not go to %s: %s\n",
-                     glyphora::quoted_name(rescues.native()).c_str(), refusal->c_str());
+        std::fprintf(stderr, "%s\n",
+                     glyphora::refused_rescue_directory_line(rescues, *refusal).c_str());
     for (const auto& place : places.all()) {
         for (const auto& recovered : glyphora::recover_rescue_temporaries(place))
             std::fprintf(stderr, "%s\n", glyphora::recovered_rescue_line(recovered).c_str());
@@ -109,7 +109,8 @@ int run(const std::filesystem::path& directory,
     glyphora::FileSystem files(directory);
     files.sweep_stale_temporaries();
     glyphora::TerminalHost host;
-    glyphora::Machine machine(host, std::move(files), program_directory(), std::move(places));
+    glyphora::Machine machine(host, std::move(files), program_directory(), std::move(places),
+                              glyphora::rescue_wording());
     host.set_rescue(&machine.rescue);
     glyphora::Editor editor(machine);
     editor.opening_picture = opening_picture;

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <vector>
 
-#include "app/rescue_notice.h"
+#include "app/rescue_messages.h"
 #include "support/small_tmpfs.h"
 #include "support/temporary_directory.h"
 
@@ -59,7 +61,7 @@ std::string rescued_to(const fs::path& file) {
 
 TEST(Rescue, WritesTheUnsavedPictureAsABannerImageAndThenReplacesOnlyItsOwnFile) {
     TemporaryDirectory directory;
-    Rescue rescue(RescuePlaces(directory.path(), {}));
+    Rescue rescue(RescuePlaces(directory.path(), {}), rescue_wording());
     EXPECT_FALSE(rescue.write()) << "nothing changed, nothing to rescue";
     EXPECT_TRUE(files_in(directory.path()).empty());
 
@@ -107,7 +109,7 @@ TEST(Rescue, PlantedLinksAreNeverWrittenThrough) {
         add_rescue_name(text, stamp, attempt);
         fs::create_symlink(victim, rescues / std::string(text.view()));
     }
-    Rescue rescue(RescuePlaces(rescues, {}));
+    Rescue rescue(RescuePlaces(rescues, {}), rescue_wording());
     rescue.picture_changed(picture_of('p'));
     const auto file = rescue.write();
     ASSERT_TRUE(file);
@@ -126,7 +128,7 @@ TEST(Rescue, PlantedLinksAreNeverWrittenThrough) {
 
 TEST(Rescue, TheSignalPathWritesThePictureKeptReadyAndSaysWhere) {
     TemporaryDirectory directory;
-    Rescue rescue(RescuePlaces(directory.path(), {}));
+    Rescue rescue(RescuePlaces(directory.path(), {}), rescue_wording());
     EXPECT_EQ(rescue.write_from_signal(), "") << "nothing unsaved, nothing said";
     rescue.picture_changed(picture_of('s'));
     const std::string line(rescue.write_from_signal());
@@ -134,6 +136,18 @@ TEST(Rescue, TheSignalPathWritesThePictureKeptReadyAndSaysWhere) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(loaded(files[0]), picture_of('s'));
     EXPECT_EQ(line, rescued_to(files[0]) + "\n");
+}
+
+// A machine built without the program's words (as the editor's tests build it) still rescues.
+TEST(Rescue, WithoutWordsThePictureIsStillRescuedAndNothingIsSaid) {
+    TemporaryDirectory directory;
+    Rescue rescue(RescuePlaces(directory.path(), {}), RescueWording{});
+    rescue.picture_changed(picture_of('w'));
+    EXPECT_EQ(rescue.write_from_signal(), "");
+    const auto files = files_in(directory.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(loaded(files[0]), picture_of('w'));
+    EXPECT_EQ(rescue.last_line(), "");
 }
 
 // Copies that crash in the same second, each a process of its own: every picture keeps a file.
@@ -145,7 +159,7 @@ TEST(Rescue, CopiesCrashingTogetherEachKeepTheirPicture) {
     std::vector<pid_t> copies;
     for (int copy = 0; copy < kCopies; ++copy) {
         // Made before the fork, so that all three have the same time in their names.
-        Rescue rescue(RescuePlaces(directory.path(), {}));
+        Rescue rescue(RescuePlaces(directory.path(), {}), rescue_wording());
         rescue.picture_changed(picture_of(static_cast<std::uint8_t>('1' + copy)));
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -179,12 +193,14 @@ TEST(RescuePlaces, TheRescueDirectoryIsUsedOnlyWhenItIsTheUsersAlone) {
         const char* name;
         fs::perms perms;
         bool other_owner;  // needs root to arrange
-        bool used;
+        std::optional<RescueRefusal::Reason> refused;
     } cases[] = {
-        {"private", fs::perms::owner_all, false, true},
-        {"group may write", fs::perms::owner_all | fs::perms::group_write, false, false},
-        {"others may write", fs::perms::owner_all | fs::perms::others_all, false, false},
-        {"another user's", fs::perms::owner_all, true, false},
+        {"private", fs::perms::owner_all, false, std::nullopt},
+        {"group may write", fs::perms::owner_all | fs::perms::group_write, false,
+         RescueRefusal::Reason::kOthersMayWrite},
+        {"others may write", fs::perms::owner_all | fs::perms::others_all, false,
+         RescueRefusal::Reason::kOthersMayWrite},
+        {"another user's", fs::perms::owner_all, true, RescueRefusal::Reason::kOtherOwner},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,9 +219,13 @@ TEST(RescuePlaces, TheRescueDirectoryIsUsedOnlyWhenItIsTheUsersAlone) {
         }
         const RescuePlaces places(rescues, {next});
         ASSERT_FALSE(places.empty());
-        EXPECT_EQ(places.all().front().path, c.used ? rescues : next);
-        EXPECT_EQ(places.rescue_directory() != nullptr, c.used);
-        EXPECT_EQ(places.refusal().has_value(), !c.used);
+        const bool used = !c.refused;
+        EXPECT_EQ(places.all().front().path, used ? rescues : next);
+        EXPECT_EQ(places.rescue_directory() != nullptr, used);
+        EXPECT_EQ(places.refusal().has_value(), !used);
+        if (c.refused && places.refusal()) {
+            EXPECT_EQ(places.refusal()->reason, *c.refused);
+        }
     }
 }
 
@@ -216,6 +236,7 @@ TEST(RescuePlaces, MissingAndRepeatedDirectoriesAreLeftOut) {
     ASSERT_EQ(places.all().size(), 1u);
     EXPECT_EQ(places.all().front().path, directory.path());
     EXPECT_EQ(places.rescue_directory(), nullptr);
+    EXPECT_EQ(places.refusal(), (RescueRefusal{RescueRefusal::Reason::kError, ENOENT}));
 }
 
 // Faults as they happen: the rescue directory on a file system that is full or read-only.
@@ -231,7 +252,7 @@ TEST(Rescue, ADirectoryThatTakesNothingPassesThePictureOnAndKeepsNoEmptyFile) {
         fs::permissions(rescues, fs::perms::owner_all);
         ASSERT_TRUE(read_only ? tmpfs.make_read_only() : tmpfs.fill());
         TemporaryDirectory next;
-        Rescue rescue(RescuePlaces(rescues, {next.path()}));
+        Rescue rescue(RescuePlaces(rescues, {next.path()}), rescue_wording());
         rescue.picture_changed(picture_of('n'));
         const auto file = rescue.write();
         ASSERT_TRUE(file);
@@ -255,7 +276,7 @@ TEST(Rescue, WhenNothingTakesThePictureTheLastLineSaysSoAndNamesTheNewestEarlier
     const auto earlier = rescues / "RESCUE-20261201-100000.BAN";
     std::ofstream(earlier) << "an earlier picture";
     ASSERT_TRUE(tmpfs.fill());
-    Rescue rescue(RescuePlaces(rescues, {work}));
+    Rescue rescue(RescuePlaces(rescues, {work}), rescue_wording());
     rescue.picture_changed(picture_of('x'));
     EXPECT_FALSE(rescue.write());
     EXPECT_EQ(rescue.last_line(), "glyphora: the picture could not be saved anywhere (tried " +
@@ -266,10 +287,39 @@ TEST(Rescue, WhenNothingTakesThePictureTheLastLineSaysSoAndNamesTheNewestEarlier
     EXPECT_TRUE(files_in(work).empty());
 }
 
+// A directory's name is printed as it is, even where it reads like the words' own slots.
+TEST(Rescue, ANameThatReadsLikeASlotOfTheWordsIsPrintedAsItIs) {
+    constexpr std::string_view kOddName = "{file} {tried} {directories}";
+    TemporaryDirectory directory;
+    const auto odd = directory.path() / kOddName;
+    fs::create_directory(odd);
+    fs::permissions(odd, fs::perms::owner_all);
+    Rescue rescued(RescuePlaces(odd, {}), rescue_wording());
+    rescued.picture_changed(picture_of('o'));
+    const auto file = rescued.write();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(rescued.last_line(), rescued_to(*file));
+
+    SmallTmpfs tmpfs;
+    if (!tmpfs.mounted()) {
+        GTEST_SKIP() << tmpfs.why_not();
+    }
+    const auto full = tmpfs.path() / kOddName;
+    fs::create_directory(full);
+    fs::permissions(full, fs::perms::owner_all);
+    ASSERT_TRUE(tmpfs.fill());
+    Rescue unsaved(RescuePlaces(full, {}), rescue_wording());
+    unsaved.picture_changed(picture_of('o'));
+    EXPECT_FALSE(unsaved.write());
+    EXPECT_EQ(std::string(unsaved.write_from_signal()),
+              "glyphora: the picture could not be saved anywhere (tried " + full.string() +
+                  "); there is no earlier rescue\n");
+}
+
 // The autosave as the terminal host drives it: asked on every wait, with the time of the wait.
 TEST(RescueAutosave, ContinuousWorkIsSavedWithinAnIntervalOfTheFirstChangeNotInTheFile) {
     TemporaryDirectory directory;
-    Rescue rescue(RescuePlaces(directory.path(), {}));
+    Rescue rescue(RescuePlaces(directory.path(), {}), rescue_wording());
     EXPECT_FALSE(rescue.autosave_due()) << "nothing to save: no wake-up";
     const Clock::time_point start = Clock::now();
     std::optional<Clock::time_point> first_unwritten;
@@ -295,7 +345,7 @@ TEST(RescueAutosave, ContinuousWorkIsSavedWithinAnIntervalOfTheFirstChangeNotInT
     EXPECT_EQ(loaded(rescue.path()), written_picture);
 
     // A pause brings the first write forward; later ones keep the interval.
-    Rescue paused(RescuePlaces(directory.path(), {}));
+    Rescue paused(RescuePlaces(directory.path(), {}), rescue_wording());
     paused.picture_changed(picture_of(1), start);
     EXPECT_EQ(paused.autosave_due(), start + Rescue::kPause);
     paused.autosave(start + Rescue::kPause);
@@ -309,7 +359,7 @@ TEST(RescueAutosave, ContinuousWorkIsSavedWithinAnIntervalOfTheFirstChangeNotInT
 // A failed autosave is tried again an interval later, not at once (no busy loop while the
 // disk stays full), and the picture stays unsaved.
 TEST(RescueAutosave, AFailedAutosaveIsTriedAgainAtTheNextInterval) {
-    Rescue rescue{RescuePlaces{}};  // nowhere to write
+    Rescue rescue{RescuePlaces{}, rescue_wording()};  // nowhere to write
     const Clock::time_point start = Clock::now();
     rescue.picture_changed(picture_of(1), start);
     rescue.autosave(start + Rescue::kPause);

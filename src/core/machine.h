@@ -27,16 +27,18 @@ struct MouseState {
 // The services under the editor: display memory, console, keyboard, mouse, files.
 class Machine {
   public:
-    // Rescue files go to `rescue_places`, or without any to the files' directory.
+    // Rescue files go to `rescue_places`, or without any to the files' directory; the rescue
+    // speaks in `rescue_wording`.
     Machine(Host& host, FileSystem files,
             std::filesystem::path program_directory = std::filesystem::path{},
-            RescuePlaces rescue_places = RescuePlaces{})
+            RescuePlaces rescue_places = RescuePlaces{}, RescueWording rescue_wording = {})
         : host(host),
           driver(host.mouse_present()),
           files(std::move(files)),
           program_directory(std::move(program_directory)),
           rescue(rescue_places.empty() ? RescuePlaces({}, {this->files.directory()})
-                                       : std::move(rescue_places)) {}
+                                       : std::move(rescue_places),
+                 std::move(rescue_wording)) {}
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 

@@ -11,7 +11,6 @@
 
 #include "core/file_writer.h"
 #include "core/quoted_name.h"
-#include "core/rescue_lines.h"
 
 namespace glyphora {
 
@@ -22,11 +21,12 @@ constexpr int kFlushWaitMilliseconds = 1000;
 
 }  // namespace
 
-Rescue::Rescue(RescuePlaces places, int segment) : places_(std::move(places)) {
+Rescue::Rescue(RescuePlaces places, RescueWording wording, int segment)
+    : places_(std::move(places)), wording_(std::move(wording)) {
     // Quoted now, so that the signal path only copies them.
     for (const auto& place : places_.all())
         shown_places_.push_back(quoted_name(place.path.native()));
-    tried_ = tried_directories(shown_places_);
+    tried_ = tried_phrase(wording_, shown_places_);
     if (const auto* rescues = places_.rescue_directory()) {
         const auto earlier = list_rescue_files(rescues->path);
         if (!earlier.empty()) {
@@ -152,6 +152,7 @@ std::string_view Rescue::write_from_signal() noexcept {
     }
     TextBuilder line(signal_line_);
     add_last_line(line, rescued);
+    if (line.view().empty()) return {};  // no words: nothing to say
     line.add("\n");
     return line.view();
 }
@@ -164,13 +165,14 @@ void Rescue::add_last_line(TextBuilder& line, bool rescued) const noexcept {
         add_own_name(text, own);
         const std::string& directory = shown_places_[static_cast<std::size_t>(place_of(own))];
         if (rescued) {
-            add_rescued_line(line, directory, text.view());
+            add_rescued_line(line, wording_, directory, text.view());
         } else {
-            add_unsaved_line(line, tried_, directory, text.view());  // this run's older picture
+            // this run's older picture
+            add_unsaved_line(line, wording_, tried_, directory, text.view());
         }
         return;
     }
-    add_unsaved_line(line, tried_, newest_earlier_directory_, newest_earlier_name_);
+    add_unsaved_line(line, wording_, tried_, newest_earlier_directory_, newest_earlier_name_);
 }
 
 std::string Rescue::last_line() const {

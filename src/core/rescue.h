@@ -14,6 +14,7 @@
 
 #include "core/picture.h"
 #include "core/rescue_location.h"
+#include "core/rescue_wording.h"
 #include "core/screen_image_codec.h"
 #include "core/text_builder.h"
 
@@ -33,7 +34,8 @@ class Rescue {
     static constexpr std::chrono::seconds kAutosaveInterval{30};
     static constexpr std::chrono::seconds kPause{1};
 
-    explicit Rescue(RescuePlaces places, int segment = kColourSegment);
+    // The last line is said in `wording`.
+    Rescue(RescuePlaces places, RescueWording wording, int segment = kColourSegment);
     ~Rescue();
     Rescue(const Rescue&) = delete;
     Rescue& operator=(const Rescue&) = delete;
@@ -95,6 +97,7 @@ class Rescue {
     static constexpr int attempt_of(int own) { return own & 0xFFFF; }
 
     RescuePlaces places_;
+    RescueWording wording_;
     std::vector<std::string> shown_places_;  // the places as the last line names them (quoted)
     std::string tried_;                      // all of them, as the unsaved line names them
     std::string newest_earlier_directory_;   // the newest rescue file found at the start (quoted)

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "core/file_writer.h"
 
@@ -29,12 +28,13 @@ std::filesystem::path made(const std::filesystem::path& directory) {
 }
 
 // Why a directory may not hold rescue files; none when it may.
-std::optional<std::string> unsafe_because(int directory) {
+std::optional<RescueRefusal> unsafe_because(int directory) {
     struct stat status {};
-    if (::fstat(directory, &status) != 0) return std::string(std::strerror(errno));
-    if (status.st_uid != ::geteuid()) return std::string("it belongs to another user");
+    if (::fstat(directory, &status) != 0)
+        return RescueRefusal{RescueRefusal::Reason::kError, errno};
+    if (status.st_uid != ::geteuid()) return RescueRefusal{RescueRefusal::Reason::kOtherOwner};
     if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return std::string("others may write to it");
+        return RescueRefusal{RescueRefusal::Reason::kOthersMayWrite};
     }
     return std::nullopt;
 }
@@ -77,7 +77,7 @@ RescuePlaces::RescuePlaces(const std::filesystem::path& rescue_directory,
         if (path.empty()) return false;
         Descriptor directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (directory.get() < 0) {
-            if (vetted) refusal_ = std::strerror(errno);
+            if (vetted) refusal_ = RescueRefusal{RescueRefusal::Reason::kError, errno};
             return false;
         }
         if (vetted) {

@@ -24,6 +24,18 @@ std::filesystem::path rescue_directory(const char* xdg_state_home, const char* h
 // Where temporary files go: $TMPDIR when it is an absolute path, else /tmp.
 std::filesystem::path temporary_directory(const char* tmpdir);
 
+// Why the rescue directory is not used.
+struct RescueRefusal {
+    enum class Reason {
+        kError,           // it could not be opened or looked at: `error` holds errno
+        kOtherOwner,      // it belongs to another user
+        kOthersMayWrite,  // its group or others may write to it
+    };
+    Reason reason = Reason::kError;
+    int error = 0;
+    bool operator==(const RescueRefusal&) const = default;
+};
+
 // A directory that rescue files may be written to, open.
 struct RescuePlace {
     Descriptor directory;
@@ -46,12 +58,12 @@ class RescuePlaces {
         return has_rescue_directory_ ? &places_.front() : nullptr;
     }
     // Why the rescue directory is not used, when it is named but not used.
-    const std::optional<std::string>& refusal() const { return refusal_; }
+    const std::optional<RescueRefusal>& refusal() const { return refusal_; }
 
   private:
     std::vector<RescuePlace> places_;
     bool has_rescue_directory_ = false;
-    std::optional<std::string> refusal_;
+    std::optional<RescueRefusal> refusal_;
 };
 
 // The start of every rescue file name made at local time `when`: "RESCUE-20261224-181502".

@@ -30,4 +30,24 @@ TextBuilder& TextBuilder::add_number(std::uint64_t number) noexcept {
     return add({digits.data() + digits.size() - count, count});
 }
 
+TextBuilder& TextBuilder::add_filled(std::string_view pattern,
+                                     std::span<const TextSlot> slots) noexcept {
+    std::size_t plain = 0;  // where the text not yet added starts
+    std::size_t at = 0;
+    while (at < pattern.size()) {
+        const auto slot = std::find_if(slots.begin(), slots.end(), [&](const TextSlot& candidate) {
+            return !candidate.name.empty() && pattern.substr(at).starts_with(candidate.name);
+        });
+        if (slot == slots.end()) {
+            ++at;
+            continue;
+        }
+        add(pattern.substr(plain, at - plain));
+        for (const std::string_view part : slot->parts) add(part);
+        at += slot->name.size();
+        plain = at;
+    }
+    return add(pattern.substr(plain));
+}
+
 }  // namespace glyphora
