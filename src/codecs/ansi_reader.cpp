@@ -4,12 +4,12 @@
 #include <array>
 
 #include "core/attribute.h"
+#include "core/control_sequences.h"
 
 namespace glyphora {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
@@ -86,7 +86,7 @@ void AnsiInterpreter::run(std::span<const std::uint8_t> bytes) {
         switch (byte) {
             case kEndOfFileByte:
                 return;
-            case kEscape:
+            case kEscapeByte:
                 at = sequence(bytes, at + 1);
                 continue;
             case kCarriageReturn:

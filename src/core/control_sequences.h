@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,21 @@ class Joined {
 template <const std::string_view&... Parts>
 inline constexpr std::string_view joined = Joined<Parts...>::kText;
 
-inline constexpr std::string_view kCsi = "\x1b[";  // control sequence introducer
-inline constexpr std::string_view kOsc = "\x1b]";  // operating system command
-inline constexpr std::string_view kDcs = "\x1bP";  // device control string
-inline constexpr std::string_view kSt = "\x1b\\";  // string terminator (of OSC and DCS)
+inline constexpr std::string_view kEscapeText = "\x1b";
+inline constexpr auto kEscapeByte = static_cast<std::uint8_t>(kEscapeText[0]);
+
+// The second bytes of the introducers.
+inline constexpr std::string_view kCsiSecond = "[";
+inline constexpr std::string_view kOscSecond = "]";
+inline constexpr std::string_view kDcsSecond = "P";
+inline constexpr std::string_view kStSecond = "\\";
+
+// Control sequence introducer, operating system command, device control string, and the string
+// terminator that ends the last two.
+inline constexpr std::string_view kCsi = joined<kEscapeText, kCsiSecond>;
+inline constexpr std::string_view kOsc = joined<kEscapeText, kOscSecond>;
+inline constexpr std::string_view kDcs = joined<kEscapeText, kDcsSecond>;
+inline constexpr std::string_view kSt = joined<kEscapeText, kStSecond>;
 
 // CSI ? n h / CSI ? n l: a private (DEC) mode set or reset.
 inline constexpr std::string_view kPrivateMode = "?";
