@@ -1,7 +1,8 @@
 // The figures of the program under abuse, as a terminal sees it: resident memory while 16 MiB
 // of one key are pasted into a page that waits for the mouse, and the time from SIGTERM to
-// the program's end under a continuous stream of mouse motion and with a terminal that reads
-// nothing. Each is run several times; the median and the worst are printed.
+// the program's end under a continuous stream of mouse motion, with a terminal that reads
+// nothing, and while the shell runs. Each is run several times; the median and the worst are
+// printed.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -114,18 +117,42 @@ double sigterm_with_stalled_terminal() {
     return waited;
 }
 
+// The D shell waits for a line; the picture has a stroke, so the rescue is written on the way.
+double sigterm_during_shell() {
+    glyphora::testing::TemporaryDirectory directory;
+    const auto shell = directory.path() / "shell";
+    std::ofstream(shell) << "#!/bin/sh\necho in the shell\nread line\n";
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+    SessionOptions options = glyphora_options(directory.path());
+    options.environment.emplace_back("SHELL", shell.string());
+    options.environment.emplace_back("XDG_STATE_HOME", (directory.path() / "state").string());
+    TerminalSession session(std::move(options));
+    if (!open_editor(session)) return -1;
+    session.click(12, 10, terminal_button::kLeft);
+    if (!session.wait_until([&] { return session.glyph(12, 10) == U'█'; })) return -1;
+    session.type("d");
+    if (!session.wait_until([&] { return session.row_text(4) == "in the shell"; })) return -1;
+    session.send_signal(SIGTERM);
+    const double waited = until_ended(session, Clock::now());
+    session.wait_for_exit();
+    return waited;
+}
+
 int run() {
     std::vector<double> peaks;
     std::vector<double> motion;
     std::vector<double> stalled;
+    std::vector<double> in_shell;
     for (int run = 0; run < kRuns; ++run) {
         peaks.push_back(paste_peak_megabytes());
         motion.push_back(sigterm_under_motion());
         stalled.push_back(sigterm_with_stalled_terminal());
+        in_shell.push_back(sigterm_during_shell());
     }
     print("peak memory, 16 MiB pasted into a page", peaks, "MB");
     print("SIGTERM to exit, continuous mouse motion", motion, "ms");
     print("SIGTERM to exit, terminal reading nothing", stalled, "ms");
+    print("SIGTERM to exit, while the shell runs", in_shell, "ms");
     return 0;
 }
 

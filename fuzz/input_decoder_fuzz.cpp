@@ -1,5 +1,6 @@
 // The terminal input decoder: any bytes, decoded whole, byte by byte or in chunks of any
-// size, give the same events, and every event is one the editor can take.
+// size, give the same events (pasted or typed alike), and every event is one the editor can
+// take.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -19,7 +20,8 @@ using glyphora::MouseEvent;
 bool same(const InputEvent& left, const InputEvent& right) {
     if (left.index() != right.index()) return false;
     if (const auto* key = std::get_if<KeyEvent>(&left)) {
-        return key->key == std::get<KeyEvent>(right).key;
+        return key->key == std::get<KeyEvent>(right).key &&
+               key->pasted == std::get<KeyEvent>(right).pasted;
     }
     const auto& a = std::get<MouseEvent>(left);
     const auto& b = std::get<MouseEvent>(right);

@@ -33,7 +33,7 @@ TEST(PendingInput, AShortBacklogKeepsEveryMotion) {
     for (int column = 0; column < 10; ++column) EXPECT_EQ(mouse_at(events[column]).column, column);
 }
 
-TEST(PendingInput, ALongBacklogMergesMotionsButKeepsPressesReleasesAndKeys) {
+TEST(PendingInput, ALongBacklogMergesHoverButKeepsDragsPressesReleasesAndKeys) {
     struct Case {
         const char* what;
         std::vector<InputEvent> pushed;  // after the backlog
@@ -43,10 +43,14 @@ TEST(PendingInput, ALongBacklogMergesMotionsButKeepsPressesReleasesAndKeys) {
         {"motions of no button end where the last one went",
          {MouseEvent{0, 2, 2}, MouseEvent{0, 3, 3}, MouseEvent{0, 4, 4}},
          {MouseEvent{0, 4, 4}}},
-        {"a press, a drag and a release: press and release stay, the drag ends at its end",
+        {"a press, a drag and a release: every cell of the drag stays",
          {MouseEvent{kLeft, 5, 5}, MouseEvent{kLeft, 6, 5}, MouseEvent{kLeft, 7, 5},
           MouseEvent{kLeft, 8, 5}, MouseEvent{0, 8, 5}},
-         {MouseEvent{kLeft, 5, 5}, MouseEvent{kLeft, 8, 5}, MouseEvent{0, 8, 5}}},
+         {MouseEvent{kLeft, 5, 5}, MouseEvent{kLeft, 6, 5}, MouseEvent{kLeft, 7, 5},
+          MouseEvent{kLeft, 8, 5}, MouseEvent{0, 8, 5}}},
+        {"hover after a release merges, the release stays",
+         {MouseEvent{kLeft, 5, 5}, MouseEvent{0, 5, 5}, MouseEvent{0, 6, 5}, MouseEvent{0, 7, 5}},
+         {MouseEvent{kLeft, 5, 5}, MouseEvent{0, 5, 5}, MouseEvent{0, 7, 5}}},
         {"quick clicks are never merged",
          {MouseEvent{kLeft, 5, 5}, MouseEvent{0, 5, 5}, MouseEvent{kLeft, 5, 5},
           MouseEvent{0, 5, 5}},
@@ -78,12 +82,17 @@ TEST(PendingInput, ALongBacklogMergesMotionsButKeepsPressesReleasesAndKeys) {
     }
 }
 
-TEST(PendingInput, AFloodOfMotionStaysBounded) {
-    PendingInput pending;
-    pending.push(MouseEvent{kLeft, 0, 3});
-    for (int i = 0; i < 100000; ++i) pending.push(MouseEvent{kLeft, i % 80, 3});
-    EXPECT_LE(pending.size(), kFree + 1);
-    EXPECT_EQ(mouse_at(drain(pending).back()).column, 99999 % 80);
+TEST(PendingInput, AFloodOfHoverStaysBoundedAndALongDragKeepsEveryCell) {
+    PendingInput hover;
+    for (int i = 0; i < 100000; ++i) hover.push(MouseEvent{0, i % 80, 3});
+    EXPECT_LE(hover.size(), kFree + 1);
+    EXPECT_EQ(mouse_at(drain(hover).back()).column, 99999 % 80);
+
+    PendingInput drag;
+    for (int i = 0; i < 1000; ++i) drag.push(MouseEvent{kLeft, i % 80, 3 + i / 80});
+    const auto events = drain(drag);
+    ASSERT_EQ(events.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(mouse_at(events[i]).column, i % 80);
 }
 
 }  // namespace

@@ -145,6 +145,40 @@ TEST(ShellToDos, ReadsBackWhatTheTemporaryFileHolds) {
     EXPECT_FALSE(fs::exists(shell.temporary_file()));
 }
 
+// The program ended meanwhile has the picture in its rescue; an edit made in the shell is
+// only in the parked file, so that one stays.
+TEST(ShellToDos, EndedDuringTheShellTheParkedCopyGoesUnlessTheShellChangedIt) {
+    const struct {
+        const char* name;
+        void (*shell)(const fs::path& file);
+        bool kept;
+    } cases[] = {
+        {"untouched", [](const fs::path&) {}, false},
+        {"edited in place",
+         [](const fs::path& file) {
+             auto bytes = file_bytes(file);
+             bytes[7] = 'R';
+             write_bytes(file, bytes);
+         },
+         true},
+        {"replaced",
+         [](const fs::path& file) {
+             const auto edited = file.parent_path() / "edited";
+             write_bytes(edited, file_bytes(file));
+             fs::rename(edited, file);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell shell;
+        shell.host.set_shell([&](const Machine&) { c.shell(shell.temporary_file()); });
+        shell.host.end_program_in_shell();
+        EXPECT_THROW(shell.run(), ProgramEnd);
+        EXPECT_EQ(fs::exists(shell.temporary_file()), c.kept);
+    }
+}
+
 TEST(ShellToDos, AFileThatCannotBeReadBackFailsAndKeepsThePicture) {
     const struct {
         const char* name;

@@ -11,11 +11,13 @@
 namespace glyphora {
 namespace {
 
-// One event as readable text: "key 0+72", "key 97", "mouse 1 @4,2".
+// One event as readable text: "key 0+72", "key 97", "paste 97" (a key that came in a paste),
+// "mouse 1 @4,2".
 std::string describe(const InputEvent& event) {
     if (const auto* key = std::get_if<KeyEvent>(&event)) {
-        if (key->key.is_extended()) return "key 0+" + std::to_string(key->key.last_code());
-        std::string text = "key";
+        const std::string kind = key->pasted ? "paste" : "key";
+        if (key->key.is_extended()) return kind + " 0+" + std::to_string(key->key.last_code());
+        std::string text = kind;
         for (unsigned char c : key->key.text()) {
             text += ' ';
             text += std::to_string(c);
@@ -139,7 +141,7 @@ TEST(InputDecoder, DecodesKeySequences) {
          "k",
          {ch('k')}},
         {"focus report consumed", "\x1b[I\x1b[O", {}},
-        {"unknown tilde consumed", "\x1b[200~x", {ch('x')}},
+        {"unknown tilde consumed", "\x1b[99~x", {ch('x')}},
         {"intermediate consumed", "\x1b[1 qz", {ch('z')}},
         {"long parameters consumed", "\x1b[" + std::string(500, '9') + "A", {}},
         {"escape restarts a sequence", "\x1b[12\x1b[B", {ext(kDown)}},
@@ -209,6 +211,10 @@ TEST(InputDecoder, DecodesMouseReportsKeepingTheHeldButtons) {
         {"sgr motion without buttons clears a lost release",
          "\x1b[<0;1;1M\x1b[<35;7;8M",
          {"mouse 1 @0,0", "mouse 0 @6,7"}},
+        {"sgr urxvt hover: left-button motion without a press moves only",
+         "\x1b[<32;5;3M\x1b[<32;6;3M\x1b[<0;6;3M\x1b[<32;7;3M\x1b[<0;7;3m\x1b[<32;8;3M",
+         {"mouse 0 @4,2", "mouse 0 @5,2", "mouse 1 @5,2", "mouse 1 @6,2", "mouse 0 @6,2",
+          "mouse 0 @7,2"}},
         {"sgr modifiers ignored", "\x1b[<16;3;4M\x1b[<28;3;4m", {"mouse 1 @2,3", "mouse 0 @2,3"}},
         {"sgr wheel ignored", "\x1b[<64;3;4M\x1b[<65;3;4M", {}},
         {"sgr huge coordinates clamped",
@@ -219,6 +225,9 @@ TEST(InputDecoder, DecodesMouseReportsKeepingTheHeldButtons) {
         {"x10 press, drag and release",
          "\x1b[M\x20\x21\x21\x1b[M\x40\x22\x21\x1b[M\x23\x22\x21",
          {"mouse 1 @0,0", "mouse 1 @1,0", "mouse 0 @1,0"}},
+        {"x10 urxvt hover, a click, hover",
+         "\x1b[M\x40\x25\x23\x1b[M\x20\x25\x23\x1b[M\x23\x25\x23\x1b[M\x40\x26\x23",
+         {"mouse 0 @4,2", "mouse 1 @4,2", "mouse 0 @4,2", "mouse 0 @5,2"}},
         {"x10 right far out", "\x1b[M\x22\xff\xff", {"mouse 2 @222,222"}},
         {"x10 coordinates below the offset",
          std::string("\x1b[M\x20\x00\x10", 6),
@@ -226,6 +235,50 @@ TEST(InputDecoder, DecodesMouseReportsKeepingTheHeldButtons) {
         {"x10 wheel ignored", "\x1b[M\x60\x21\x21", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.expected) << c.name;
+}
+
+TEST(InputDecoder, KeysBetweenThePasteMarkersArePastedAndReportsInThemAreText) {
+    const std::string start = "\x1b[200~";
+    const std::string end = "\x1b[201~";
+    const std::string paste_up = "paste 0+" + std::to_string(scan_code::kUp);
+    const KeyCase cases[] = {
+        {"typed, pasted, typed",
+         "a" + start + "bc" + end + "d",
+         {ch('a'), "paste 98", "paste 99", ch('d')}},
+        {"sequences and utf-8 in a paste",
+         start + "\x1b[A\xe2\x96\x88\r" + end,
+         {paste_up, "paste 219", "paste 13"}},
+        {"an empty paste", start + end + "x", {ch('x')}},
+        // A press in a paste is not a press: a motion after it paints nothing.
+        {"mouse reports in a paste",
+         start + "\x1b[<0;5;3M\x1b[M\x20\x21\x21" + end + "\x1b[<32;6;3M",
+         {"mouse 0 @5,2"}},
+        {"a second start changes nothing",
+         start + "a" + start + "b" + end + "c",
+         {"paste 97", "paste 98", ch('c')}},
+        {"an end without a start", end + "a", {ch('a')}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.expected) << c.name;
+
+    // A paste whose end was discarded unread (a sequence begun with it), or never came, ends
+    // there.
+    const struct {
+        const char* name;
+        std::string unread;
+        void (*forget)(InputDecoder&);
+    } endings[] = {{"discarded", "\x1b[2", [](InputDecoder& d) { d.discard(); }},
+                   {"ended", "", [](InputDecoder& d) { d.end_paste(); }}};
+    for (const auto& ending : endings) {
+        InputDecoder decoder;
+        std::deque<InputEvent> out;
+        decoder.feed(start + "a" + ending.unread, out);
+        EXPECT_TRUE(decoder.in_paste());
+        ending.forget(decoder);
+        EXPECT_FALSE(decoder.in_paste()) << ending.name;
+        decoder.feed("b", out);
+        EXPECT_EQ(describe_all(out), (std::vector<std::string>{"paste 97", ch('b')}))
+            << ending.name;
+    }
 }
 
 // Whatever the bytes, every event is a proper key or a mouse report in range, and decoding

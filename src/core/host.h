@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include "core/input_event.h"
 #include "core/screen_frame.h"
@@ -23,8 +24,9 @@ class Host {
 
     // Runs the user's command interpreter interactively and waits for it; the frame's text
     // stays on the normal screen above it. Throws Failure (5, or 7 when memory is short)
-    // when it cannot be started.
-    virtual void run_shell(const ScreenFrame& frame) = 0;
+    // when it cannot be started. When the program is ended meanwhile (a terminating signal),
+    // `ending` runs once the picture is safe in the rescue, and this does not return.
+    virtual void run_shell(const ScreenFrame& frame, const std::function<void()>& ending) = 0;
 
     // The picture's rescue, for the host to autosave while the user pauses and to write when
     // the program ends unasked (a signal, a crash, the terminal gone). It outlives the host's

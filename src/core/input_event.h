@@ -8,6 +8,7 @@ namespace glyphora {
 
 struct KeyEvent {
     Key key;
+    bool pasted = false;  // came in a paste, not from the keyboard
 };
 
 // Mouse buttons as the driver reports them.

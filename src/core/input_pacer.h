@@ -12,7 +12,8 @@ class Machine;
 // Turns the program's polling into an idle-friendly loop: every mouse status read and key poll
 // counts; the next queued event is applied only after kPollsPerEvent polls since the last one,
 // so every state the user produced is seen by whole passes of the running loop. With nothing
-// queued the host presents the screen and blocks.
+// queued the host presents the screen and blocks. Pasted keys the keyboard refuses are
+// dropped without counting.
 class InputPacer {
   public:
     static constexpr int kPollsPerEvent = 16;
@@ -20,8 +21,11 @@ class InputPacer {
     explicit InputPacer(Machine& machine) : machine_(machine) {}
 
     void count_poll();
+    // Drops the keys typed ahead, queued or in the keyboard buffer; mouse reports stay.
+    void drop_keys();
 
   private:
+    bool refused(const InputEvent& event) const;
     void apply(const InputEvent& event);
 
     Machine& machine_;

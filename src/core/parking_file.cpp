@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,11 +59,15 @@ ParkingFile ParkingFile::create(const std::filesystem::path& directory, std::str
     const int error = writer.place(path.filename().c_str(), Placement::kNewName);
     if (error == EEXIST) throw Failure(failure_code::kPathFileAccessError);  // just taken
     if (error != 0 && !writer.placed()) fail_with_errno(error);
-    return ParkingFile(writer.release(), path);
+    ParkingFile parked(writer.release(), path);
+    parked.image_.assign(image.begin(), image.end());
+    return parked;
 }
 
 ParkingFile::ParkingFile(ParkingFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      path_(std::move(other.path_)),
+      image_(std::move(other.image_)) {}
 
 ParkingFile::~ParkingFile() {
     if (descriptor_ >= 0) ::close(descriptor_);
@@ -72,6 +77,21 @@ void ParkingFile::remove() {
     if (descriptor_ < 0) return;
     ::unlink(path_.c_str());
     ::close(std::exchange(descriptor_, -1));
+}
+
+// The file under the name is read afresh: the one held is written to only.
+void ParkingFile::remove_if_unchanged() {
+    if (descriptor_ < 0) return;
+    const Descriptor named(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat held {};
+    struct stat found {};
+    if (named.get() < 0 || ::fstat(descriptor_, &held) != 0 || ::fstat(named.get(), &found) != 0 ||
+        found.st_dev != held.st_dev || found.st_ino != held.st_ino ||
+        found.st_size != static_cast<off_t>(image_.size()))
+        return;
+    std::vector<std::uint8_t> bytes(image_.size());
+    const ReadAll read = read_all(named.get(), bytes);
+    if (read.error == 0 && read.count == bytes.size() && bytes == image_) remove();
 }
 
 }  // namespace glyphora

@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace glyphora {
 
@@ -29,6 +30,9 @@ class ParkingFile {
 
     // Deletes the file and releases the lock.
     void remove();
+    // The same while the file is as it was written; one changed or replaced (the shell may
+    // have edited the picture) stays, for the next run to keep as a rescue file.
+    void remove_if_unchanged();
 
   private:
     ParkingFile(int descriptor, std::filesystem::path path)
@@ -36,6 +40,7 @@ class ParkingFile {
 
     int descriptor_ = -1;
     std::filesystem::path path_;
+    std::vector<std::uint8_t> image_;  // what was written
 };
 
 }  // namespace glyphora

@@ -46,8 +46,13 @@ void shell_to_dos(Editor& editor) {
     console.clear_screen();
     console.set_colours(kShellColour, 0);
     for (std::string_view line : kShellNotice) console.write_line(line);
+    // Keys typed ahead (the rest of a paste that held the D) were meant for the shell, which
+    // never sees them: none of them acts after it either.
+    machine.pacer.drop_keys();
     try {
-        machine.host.run_shell(machine.frame());
+        // Ended meanwhile, the program has rescued the picture: the parked copy is not needed,
+        // unless it was edited in the shell.
+        machine.host.run_shell(machine.frame(), [&parked] { parked.remove_if_unchanged(); });
     } catch (const Failure&) {
         parked.remove();  // no shell ran: nothing to read back
         throw;

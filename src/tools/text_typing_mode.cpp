@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/key.h"
+#include "core/keyboard.h"
 #include "core/machine.h"
 #include "core/mouse.h"
 #include "editor/edit_window.h"
@@ -93,6 +94,7 @@ void handle_character(Editor& editor, TextCursor& cursor, int character) {
 
 void text_typing_mode(Editor& editor) {
     Machine& machine = editor.machine;
+    const PasteTyping pastes(machine.keyboard);  // a paste is typed here and nowhere else
     TextCursor cursor = place_cursor(machine);
     for (;;) {
         const Key key = wait_key(machine);

@@ -143,9 +143,14 @@ TEST_P(RealTerminalTest, ExactColoursNoAnswerTakenAsAKeyAndItsOwnPaletteBack) {
     const auto display_file = directory_.path() / "display";
     const Process server("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" +
                          display_file.string() + " >/dev/null 2>&1");
+    // Xvfb writes the number and a line end once it is ready; until then the file is empty
+    // or partly written, and no other server's display may be taken for ours.
     ASSERT_TRUE(wait_for([&] {
-        std::ifstream(display_file) >> display_;
-        return display_ >= 0 && !screenshot().empty();
+        std::ifstream in(display_file);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        if (text.empty() || text.back() != '\n') return false;
+        display_ = std::stoi(text);
+        return !screenshot().empty();
     })) << "no X display";
     const auto status = directory_.path() / "status";
     // Afterwards the terminal's red and blue, in its own palette.

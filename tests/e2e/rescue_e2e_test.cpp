@@ -2,6 +2,7 @@
 // terminating signal, a closed terminal and a crash; the autosave; a confirmed quit.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,15 +51,20 @@ class Rescue : public ::testing::Test {
         return files;
     }
 
-    // Waits until `count` rescue files are there; the program writes nothing on the terminal
-    // when it autosaves, so the directory is watched.
-    bool wait_for_rescue_files(TerminalSession& session, std::size_t count) const {
+    // Waits until `condition` holds of files, which the program makes without a word on the
+    // terminal: they are looked at while the output is pumped.
+    static bool watch_files(TerminalSession& session, const std::function<bool()>& condition) {
         const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (rescue_files().size() == count) return true;
+            if (condition()) return true;
             session.pump(std::chrono::milliseconds{10});
         }
         return false;
+    }
+
+    // Waits until `count` rescue files are there (an autosave).
+    bool wait_for_rescue_files(TerminalSession& session, std::size_t count) const {
+        return watch_files(session, [&] { return rescue_files().size() == count; });
     }
 
     // A stroke over three cells of screen row 10 from column 10 on, as the user paints it.
@@ -129,7 +136,8 @@ TEST_F(Rescue, EveryUnaskedEndLeavesTheUnsavedPictureInARescueFile) {
     }
 }
 
-// The parked picture is read back and rescued when the terminal closes while the shell runs.
+// The picture is rescued and the parking file removed when the terminal closes while the shell
+// runs.
 TEST_F(Rescue, ATerminalClosedDuringTheShellLeavesThePictureRescued) {
     const auto shell = directory.path() / "shell";
     std::ofstream(shell) << "#!/bin/sh\necho in the shell\nread line\n";
@@ -149,6 +157,60 @@ TEST_F(Rescue, ATerminalClosedDuringTheShellLeavesThePictureRescued) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(holds_the_stroke(files[0]));
     EXPECT_FALSE(fs::exists(directory.path() / "GLYPHRA.TMP"));
+}
+
+// Whether a process has ended (a zombie nobody reaps has ended too).
+bool gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto state = line.rfind(')');
+    return state != std::string::npos && line.compare(state, 3, ") Z") == 0;
+}
+
+// bash with job control, running a job that has a process group of its own and the terminal
+// (started by its start-up file: what is typed at a prompt that has just appeared may be lost
+// while bash sets the terminal up).
+TEST_F(Rescue, SigtermOrSighupDuringTheShellRescuesThePictureAndHangsUpTheShellAndItsJob) {
+    const auto pids = directory.path() / "PIDS";
+    std::ofstream(directory.path() / ".bashrc")
+        << "sh -c 'echo $PPID $$ > PIDS.new && mv PIDS.new PIDS && exec sleep 60'\n";
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(state());
+        fs::remove(pids);
+        SessionOptions options = glyphora_options(directory.path(), true);
+        options.environment.emplace_back("XDG_STATE_HOME", state().string());
+        options.environment.emplace_back("SHELL", "bash");
+        TerminalSession session(std::move(options));
+        ASSERT_TRUE(open_editor(session));
+        ASSERT_TRUE(paint_stroke(session));
+        session.type("d");
+        pid_t shell = 0;
+        pid_t job = 0;
+        ASSERT_TRUE(watch_files(session, [&] {
+            return static_cast<bool>(std::ifstream(pids) >> shell >> job);
+        })) << session.screen_dump();
+        EXPECT_NE(getpgid(job), getpgid(session.pid())) << "the job runs in the editor's group";
+        session.send_signal(signal);
+        ASSERT_TRUE(session.wait_for_exit()) << session.screen_dump();
+        ASSERT_TRUE(WIFSIGNALED(*session.wait_status()));
+        EXPECT_EQ(WTERMSIG(*session.wait_status()), signal);
+        const auto files = rescue_files();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_TRUE(holds_the_stroke(files[0]));
+        EXPECT_FALSE(fs::exists(directory.path() / "GLYPHRA.TMP")) << "the parked copy stays";
+        EXPECT_NE(session.output().find("open it with: glyphora " + files[0].string()),
+                  std::string::npos);
+        const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+        while (!(gone(shell) && gone(job)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        EXPECT_TRUE(gone(shell)) << "the shell still runs";
+        EXPECT_TRUE(gone(job)) << "its job still runs";
+        if (!gone(job)) kill(job, SIGKILL);
+        EXPECT_EQ(session.terminal_modes().c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO})
+            << "the terminal's settings are not back";
+    }
 }
 
 TEST_F(Rescue, TheLastLineSaysWhereThePictureWentAndHowToOpenIt) {

@@ -19,9 +19,16 @@ namespace {
 constexpr tcflag_t kCookedFlags = ICANON | ECHO | ISIG;
 constexpr int kReadoutRow = 6;
 
+// Whether the program's last word on bracketed paste turned it on.
+bool pastes_bracketed(const TerminalSession& session) {
+    const auto on = session.output().rfind("\033[?2004h");
+    const auto off = session.output().rfind("\033[?2004l");
+    return on != std::string::npos && (off == std::string::npos || off < on);
+}
+
 bool terminal_is_normal(const TerminalSession& session) {
     return !session.alternate_screen() && session.cursor_visible() &&
-           session.mouse_mode() == VTERM_PROP_MOUSE_NONE &&
+           session.mouse_mode() == VTERM_PROP_MOUSE_NONE && !pastes_bracketed(session) &&
            (session.terminal_modes().c_lflag & kCookedFlags) == kCookedFlags;
 }
 
@@ -42,6 +49,7 @@ TEST_F(TerminalHostTest, TheTitleScreenComesInRawModeOnTheAlternateScreenWithMou
     EXPECT_EQ(session.mouse_mode(), VTERM_PROP_MOUSE_MOVE);
     EXPECT_EQ(session.terminal_modes().c_lflag & kCookedFlags, 0u);
     EXPECT_NE(session.output().find("\033[?1006h"), std::string::npos);
+    EXPECT_TRUE(pastes_bracketed(session));
 }
 
 // A terminal that is not UTF-8 would show every glyph as two or three characters: one line
@@ -134,6 +142,32 @@ TEST_F(TerminalHostTest, TheShellGetsANormalTerminalAndTheEditorComesBackIntact)
     })) << session.screen_dump();
     EXPECT_TRUE(session.alternate_screen());
     EXPECT_FALSE(std::filesystem::exists(directory.path() / "GLYPHRA.TMP"));
+}
+
+// SIGINT and SIGQUIT sent to the editor, and Ctrl-C typed in the shell (it reaches the
+// shell's process group, here the editor's), end the shell at most, never the editor.
+TEST_F(TerminalHostTest, InterruptsDuringTheShellNeverEndTheEditor) {
+    const auto shell = directory.path() / "shell";
+    std::ofstream(shell) << "#!/bin/sh\necho in the shell\nread line\n";
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+    SessionOptions options = glyphora_options(directory.path());
+    options.environment.emplace_back("SHELL", shell.string());
+    TerminalSession session(std::move(options));
+    ASSERT_TRUE(open_editor(session)) << session.screen_dump();
+    session.type("d");
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(4) == "in the shell"; }))
+        << session.screen_dump();
+    session.send_signal(SIGINT);
+    session.send_signal(SIGQUIT);
+    session.pump(std::chrono::milliseconds{200});
+    EXPECT_TRUE(session.running());
+    EXPECT_FALSE(session.alternate_screen()) << "the shell has ended";
+
+    session.type("\x03");
+    EXPECT_TRUE(session.wait_until([&] { return shows_editor(session); })) << session.screen_dump();
+    session.click(kFirstEditRow + 1, 5, terminal_button::kLeft);
+    EXPECT_TRUE(session.wait_until([&] { return session.glyph(kFirstEditRow + 1, 5) == U'█'; }))
+        << session.screen_dump();
 }
 
 TEST_F(TerminalHostTest, AShellThatCannotStartShowsFailureFiveAndTheTerminalIsTheEditorsAgain) {

@@ -347,6 +347,15 @@ void TerminalSession::type(std::string_view utf8_text) {
     send_answers();
 }
 
+void TerminalSession::paste(std::string_view utf8_text) {
+    vterm_keyboard_start_paste(terminal_.get());
+    for (const char32_t code_point : code_points(utf8_text)) {
+        vterm_keyboard_unichar(terminal_.get(), code_point, VTERM_MOD_NONE);
+    }
+    vterm_keyboard_end_paste(terminal_.get());
+    send_answers();
+}
+
 void TerminalSession::press_key(VTermKey key, VTermModifier modifiers) {
     vterm_keyboard_key(terminal_.get(), key, modifiers);
     send_answers();

@@ -87,7 +87,8 @@ class TerminalSession {
     bool wait_for_exit(std::chrono::milliseconds timeout = kDefaultTimeout);
 
     // Input, encoded as the terminal encodes it.
-    void type(std::string_view utf8_text);  // one key per code point
+    void type(std::string_view utf8_text);   // one key per code point
+    void paste(std::string_view utf8_text);  // in one write, bracketed if the program asked
     void press_key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
     void move_mouse(int row, int column, VTermModifier modifiers = VTERM_MOD_NONE);
     void press_button(int button, VTermModifier modifiers = VTERM_MOD_NONE);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/failure.h"
 #include "core/key.h"
 
 namespace glyphora {
@@ -20,9 +21,12 @@ void ScriptedHost::wait_for_input(const ScreenFrame&, std::deque<InputEvent>& qu
     throw EndOfScript{};
 }
 
-void ScriptedHost::run_shell(const ScreenFrame&) {
+void ScriptedHost::run_shell(const ScreenFrame&, const std::function<void()>& ending) {
     ++shell_runs_;
     if (shell_) shell_(watched());
+    if (!ends_in_shell_) return;
+    ending();
+    throw ProgramEnd{1};
 }
 
 const Machine& ScriptedHost::watched() const {
@@ -38,6 +42,14 @@ ScriptedHost& ScriptedHost::key(Key key) {
 
 ScriptedHost& ScriptedHost::keys(std::string_view characters) {
     for (char c : characters) key(Key::character(static_cast<unsigned char>(c)));
+    return *this;
+}
+
+ScriptedHost& ScriptedHost::paste(std::string_view characters) {
+    for (char c : characters) {
+        script_.emplace_back(
+            InputEvent{KeyEvent{Key::character(static_cast<unsigned char>(c)), true}});
+    }
     return *this;
 }
 

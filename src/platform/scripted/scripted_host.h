@@ -24,14 +24,15 @@ class ScriptedHost : public Host {
 
     void wait_for_input(const ScreenFrame& frame, std::deque<InputEvent>& queue) override;
     bool mouse_present() const override { return true; }
-    void run_shell(const ScreenFrame& frame) override;
+    void run_shell(const ScreenFrame& frame, const std::function<void()>& ending) override;
 
     // The machine the checks and the shell are given.
     void watch(const Machine& machine) { machine_ = &machine; }
 
     // Script builders; positions are cells.
     ScriptedHost& key(Key key);
-    ScriptedHost& keys(std::string_view characters);  // one key per character
+    ScriptedHost& keys(std::string_view characters);   // one key per character
+    ScriptedHost& paste(std::string_view characters);  // the same, as a paste brings them
     ScriptedHost& extended(int scan_code);
     ScriptedHost& move(int column, int row);  // keeps the buttons held
     ScriptedHost& buttons(int buttons);       // keeps the position
@@ -41,6 +42,8 @@ class ScriptedHost : public Host {
     ScriptedHost& then(Check check);                        // runs when the program reaches it
 
     void set_shell(std::function<void(const Machine&)> shell) { shell_ = std::move(shell); }
+    // The program is ended (ProgramEnd, status 1) while the shell runs, after it.
+    void end_program_in_shell() { ends_in_shell_ = true; }
 
     int shell_runs() const { return shell_runs_; }
     bool exhausted() const { return script_.empty(); }
@@ -56,6 +59,7 @@ class ScriptedHost : public Host {
     int row_ = 12;
     std::function<void(const Machine&)> shell_;
     int shell_runs_ = 0;
+    bool ends_in_shell_ = false;
     const Machine* machine_ = nullptr;
 };
 

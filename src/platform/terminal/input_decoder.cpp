@@ -17,6 +17,8 @@ constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kDel = 0x7F;
 constexpr int kCtrlAtScan = 3;  // Ctrl+@ (byte 0) as the PC keyboard reports it
 constexpr long kNumberCap = 1'000'000;
+constexpr std::string_view kPasteStart = "200";  // CSI 200 ~ and CSI 201 ~
+constexpr std::string_view kPasteEnd = "201";
 
 bool is_parameter(std::uint8_t byte) {
     return byte >= 0x30 && byte <= 0x3F;
@@ -26,10 +28,6 @@ bool is_intermediate(std::uint8_t byte) {
 }
 bool is_final(std::uint8_t byte) {
     return byte >= 0x40 && byte <= 0x7E;
-}
-
-void emit_key(Key key, std::deque<InputEvent>& out) {
-    out.emplace_back(KeyEvent{std::move(key)});
 }
 
 // "b;x;y" as three whole numbers (capped, so no overflow); anything else is no report.
@@ -58,6 +56,15 @@ InputDecoder::InputDecoder(int erase_byte) : erase_byte_(erase_byte) {
     // Only a control character can stand for Backspace; 0 means "no erase character".
     const bool usable = erase_byte_ > 0 && erase_byte_ < 0x20 && erase_byte_ != kEsc;
     if (!usable) erase_byte_ = kDel;
+}
+
+void InputDecoder::emit_key(Key key, std::deque<InputEvent>& out) const {
+    out.emplace_back(KeyEvent{std::move(key), in_paste_});
+}
+
+void InputDecoder::discard() {
+    state_ = State::kGround;
+    in_paste_ = false;
 }
 
 void InputDecoder::feed(std::string_view bytes, std::deque<InputEvent>& out) {
@@ -187,14 +194,17 @@ void InputDecoder::finish_csi(char final_byte, std::deque<InputEvent>& out) {
         state_ = State::kLinuxFunction;
     } else if (parameters_.starts_with('<')) {
         if (final_byte == 'M' || final_byte == 'm') finish_sgr_mouse(final_byte == 'm', out);
+    } else if (final_byte == '~' && (parameters_ == kPasteStart || parameters_ == kPasteEnd)) {
+        in_paste_ = parameters_ == kPasteStart;
     } else if (auto key = csi_key(parameters_, final_byte)) {
         emit_key(std::move(*key), out);
     }
 }
 
+// A report inside a paste is text that looks like one: it neither moves nor presses.
 void InputDecoder::finish_sgr_mouse(bool release, std::deque<InputEvent>& out) {
     const auto numbers = three_numbers(std::string_view(parameters_).substr(1));
-    if (!numbers) return;
+    if (!numbers || in_paste_) return;
     if (auto event = mouse_.sgr((*numbers)[0], (*numbers)[1], (*numbers)[2], release))
         out.emplace_back(*event);
 }
@@ -217,6 +227,7 @@ void InputDecoder::x10_mouse(std::uint8_t byte, std::deque<InputEvent>& out) {
     x10_bytes_[x10_count_++] = byte;
     if (x10_count_ < 3) return;
     state_ = State::kGround;
+    if (in_paste_) return;
     if (auto event = mouse_.x10(x10_bytes_[0], x10_bytes_[1], x10_bytes_[2]))
         out.emplace_back(*event);
 }

@@ -14,7 +14,8 @@ namespace glyphora {
 // a sequence may arrive split over any number of feeds. Unknown escape sequences are consumed
 // whole, and so are the strings a terminal sends as answers (DCS and OSC, to the end that
 // control_string_end finds); invalid UTF-8 and characters without a code page 437 byte are
-// dropped.
+// dropped. Between the bracketed-paste markers (CSI 200 ~ and CSI 201 ~) keys are marked as
+// pasted and mouse reports are dropped.
 class InputDecoder {
   public:
     // `erase_byte`: the terminal's erase character (termios VERASE), decoded as Backspace.
@@ -29,6 +30,14 @@ class InputDecoder {
     // The input stayed quiet: a lone ESC is the Escape key, ESC O is Alt+O, ESC P and ESC ]
     // with nothing after them are Alt+P and nothing; the rest is dropped.
     void timeout(std::deque<InputEvent>& out);
+
+    // Between the start and the end of a paste.
+    bool in_paste() const { return in_paste_; }
+    // The paste's end never came: what follows is typed again.
+    void end_paste() { in_paste_ = false; }
+
+    // Forgets a sequence and a paste in progress: their bytes were discarded unread.
+    void discard();
 
   private:
     enum class State {
@@ -55,6 +64,7 @@ class InputDecoder {
     void utf8(std::uint8_t byte, std::deque<InputEvent>& out);
     void string(std::uint8_t byte, std::deque<InputEvent>& out);
 
+    void emit_key(Key key, std::deque<InputEvent>& out) const;
     void start_sequence(State state);
     bool collect_parameter(std::uint8_t byte);
     void finish_csi(char final_byte, std::deque<InputEvent>& out);
@@ -76,6 +86,7 @@ class InputDecoder {
     std::uint8_t utf8_high_ = 0xBF;
     std::uint8_t string_introducer_ = 0;  // 'P' or ']'
     bool string_empty_ = true;
+    bool in_paste_ = false;
     MouseReports mouse_;
 };
 

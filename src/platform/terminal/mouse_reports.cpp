@@ -46,15 +46,15 @@ std::optional<MouseEvent> MouseReports::x10(int code_byte, int x_byte, int y_byt
 std::optional<MouseEvent> MouseReports::report(long code, long x, long y, bool release) {
     if (code < 0 || code & (kWheel | kExtraButtons)) return std::nullopt;
     const long button = code & kButtonBits;
+    int held = 0;
     if (release) {
-        held_ = button == kNoButton ? 0 : held_ & ~button_mask(button);
+        held = buttons_.release(button == kNoButton ? 0 : button_mask(button));
     } else if (code & kMotion) {
-        // Motion names a held button, or none: then nothing is held any more.
-        held_ = button == kNoButton ? 0 : held_ | button_mask(button);
+        held = buttons_.motion(button == kNoButton ? 0 : button_mask(button));
     } else {
-        held_ |= button_mask(button);
+        held = buttons_.press(button_mask(button));
     }
-    return MouseEvent{held_, cell(x), cell(y)};
+    return MouseEvent{held, cell(x), cell(y)};
 }
 
 }  // namespace glyphora

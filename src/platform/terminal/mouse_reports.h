@@ -3,13 +3,14 @@
 #include <optional>
 
 #include "core/input_event.h"
+#include "platform/terminal/button_tracker.h"
 
 namespace glyphora {
 
 // Turns the terminal's mouse reports into the driver's view: the buttons held (bit 0 left,
 // bit 1 right, bit 2 middle) and the 0-based cell. The terminal names only the button that
 // changed, so the mask of held buttons is kept here. Wheel reports and modifiers are ignored;
-// coordinates are clamped to kMaxCell.
+// coordinates are clamped to kMaxCell. Only a press puts a button down (ButtonTracker).
 class MouseReports {
   public:
     static constexpr int kMaxCell = 9999;
@@ -23,7 +24,7 @@ class MouseReports {
   private:
     std::optional<MouseEvent> report(long code, long x, long y, bool release);
 
-    int held_ = 0;
+    ButtonTracker buttons_;
 };
 
 }  // namespace glyphora

@@ -28,8 +28,8 @@ InputEvent PendingInput::pop() {
 bool PendingInput::continues_last_motion(const MouseEvent& report) const {
     if (events_.size() < kCoalesceFrom) return false;
     const auto* last = std::get_if<MouseEvent>(&events_.back());
-    return last != nullptr && last->buttons == report.buttons &&
-           buttons_before_last_ == report.buttons;
+    return last != nullptr && report.buttons == 0 && last->buttons == 0 &&
+           buttons_before_last_ == 0;
 }
 
 }  // namespace glyphora

@@ -7,11 +7,11 @@
 
 namespace glyphora {
 
-// Events decoded from the terminal and not yet handed to the program, bounded: the host reads
-// the terminal only while nothing is pending, a block at a time, and hands the program a few
-// events per wait. Once kCoalesceFrom events are pending, a mouse motion that keeps the buttons
-// of the pending motion before it replaces that motion: the pointer still ends where the
-// mouse went, and every press and release is kept.
+// Events decoded from the terminal and not yet handed to the program. They are bounded by the
+// host, which reads the terminal only while nothing is pending, a block at a time, and hands
+// the program a few events per wait. Once kCoalesceFrom events are pending, a motion with no
+// button held replaces the buttonless motion before it: the pointer still ends where the mouse
+// went. Presses, releases, keys and every motion with a button held (each one paints) are kept.
 class PendingInput {
   public:
     static constexpr std::size_t kCoalesceFrom = 64;
@@ -20,6 +20,7 @@ class PendingInput {
     bool empty() const { return events_.empty(); }
     std::size_t size() const { return events_.size(); }
     InputEvent pop();
+    void clear() { events_.clear(); }  // the buttons held stay as they were
 
   private:
     bool continues_last_motion(const MouseEvent& report) const;

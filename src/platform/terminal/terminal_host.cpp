@@ -27,6 +27,7 @@ constexpr milliseconds kEscapeTimeout{50};
 constexpr milliseconds kBlinkHalfPeriod{250};  // about 2 Hz, as the VGA blinks
 constexpr milliseconds kLongestUnshown{25};    // a busy input stream still gets frames
 constexpr milliseconds kAnswerTimeout{80};     // for a terminal that answers no question
+constexpr milliseconds kPasteSilence{1000};    // a paste whose end never comes ends here
 constexpr int kInputEndedStatus = 1;
 constexpr std::size_t kReadBlock = 4096;  // read only while nothing is pending: bounded
 constexpr std::size_t kHandOver = 64;     // events per wait, so signals are seen every few passes
@@ -150,6 +151,7 @@ void TerminalHost::wait_for_input(const ScreenFrame& frame, std::deque<InputEven
     take_events(queue);
     if (!queue.empty() && Clock::now() - last_present_ < kLongestUnshown) return;
     present(frame);
+    waiting_since_ = Clock::now();
     while (queue.empty()) {
         await(queue);
         if (queue.empty()) present(frame);  // a signal or the blink may have changed it
@@ -181,6 +183,7 @@ void TerminalHost::await(std::deque<InputEvent>& queue) {
         decoder_.timeout(events);
         decoded(events);
     }
+    if (decoder_.in_paste() && Clock::now() >= paste_ends_at()) decoder_.end_paste();
     take_events(queue);
     if (rescue_ != nullptr) rescue_->autosave();
 }
@@ -211,6 +214,8 @@ void TerminalHost::handle_signals() {
             switch (signal) {
                 case SIGWINCH:
                     if (draws_) measure();
+                    break;
+                case SIGCHLD:  // a shell that has been waited for
                     break;
                 case SIGTSTP:
                     suspend();
@@ -243,6 +248,7 @@ void TerminalHost::drain_output() {
 
 void TerminalHost::suspend() {
     tty_.leave();
+    decoder_.discard();  // the input it was in the middle of is gone
     drain_output();
     raise_default(SIGTSTP);  // returns when continued
     SignalRelay::catch_signal(SIGTSTP);
@@ -276,13 +282,14 @@ void TerminalHost::input_ended() {
     throw ProgramEnd{kInputEndedStatus};
 }
 
-void TerminalHost::run_shell(const ScreenFrame& frame) {
+void TerminalHost::run_shell(const ScreenFrame& frame, const std::function<void()>& ending) {
     const bool drawn = tty_.active();
     if (drawn) {
         tty_.leave();
         tty_.write(screen_text(frame.cells));
         drain_output();  // before the shell writes its own
     }
+    discard_input();
     struct BackToTheEditor {
         TerminalHost& host;
         bool drawn;
@@ -290,13 +297,49 @@ void TerminalHost::run_shell(const ScreenFrame& frame) {
             if (drawn) host.enter_terminal();
         }
     } back{*this, drawn};
-    run_interactive_shell(user_shell(), tty_.input_fd());
+    ShellProcess shell(user_shell(), tty_.input_fd());
+    // The size is read again on the way back, and a resume needs nothing while the terminal is
+    // the shell's: only the ends count.
+    shell.wait(relay_, [&](int signal) {
+        if (signal == SIGTERM || signal == SIGHUP) end_during_shell(shell, signal, ending);
+    });
+}
+
+// The shell is hung up first, so that nothing writes on the terminal after the rescue line.
+void TerminalHost::end_during_shell(ShellProcess& shell, int signal,
+                                    const std::function<void()>& ending) {
+    shell.hang_up();
+    std::string last_line;
+    bool picture_safe = true;  // saved, or in the rescue file now
+    if (rescue_ != nullptr) {
+        disarm_crash_rescue();
+        picture_safe = !rescue_->unsaved() || rescue_->write().has_value();
+        last_line = rescue_->last_line();
+    }
+    if (picture_safe) ending();
+    if (!last_line.empty()) std::fprintf(stderr, "%s\n", last_line.c_str());
+    raise_default(signal);
+    _exit(128 + signal);
+}
+
+// Nothing read ahead (the rest of a paste that started the shell) may run in the shell or
+// act after it.
+void TerminalHost::discard_input() {
+    tty_.discard_input();
+    decoder_.discard();
+    pending_.clear();
 }
 
 void TerminalHost::finish(const DisplayMemory& memory) {
     tty_.leave();
     tty_.write(screen_text(memory.bytes().first<kScreenBytes>()));
     drain_output();
+}
+
+// The terminal has been silent for kPasteSilence while the editor waited for it: time spent
+// busy, with the rest of the paste unread, does not count.
+TerminalHost::Clock::time_point TerminalHost::paste_ends_at() const {
+    return std::max(last_input_, waiting_since_) + kPasteSilence;
 }
 
 bool TerminalHost::blink_on(Clock::time_point now) const {
@@ -307,6 +350,7 @@ int TerminalHost::poll_timeout(Clock::time_point now) const {
     std::optional<Clock::time_point> due;
     const auto earliest = [&](Clock::time_point at) { due = due ? std::min(*due, at) : at; };
     if (decoder_.waiting_for_timeout()) earliest(last_input_ + kEscapeTimeout);
+    if (decoder_.in_paste()) earliest(paste_ends_at());
     if (draws_ && renderer_.blinking()) {
         earliest(started_ + ((now - started_) / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod);
     }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 
 namespace glyphora {
 
+class ShellProcess;
+
 // The host on a real terminal (standard input and output): decodes what the terminal sends,
 // draws the screen when the program is about to wait, and sleeps in poll(2) until input, a
 // signal or a timer (blink phase, lone Escape) is due. Signals are looked at on every wait,
@@ -33,7 +36,7 @@ class TerminalHost : public Host {
 
     void wait_for_input(const ScreenFrame& frame, std::deque<InputEvent>& queue) override;
     bool mouse_present() const override { return mouse_present_; }
-    void run_shell(const ScreenFrame& frame) override;
+    void run_shell(const ScreenFrame& frame, const std::function<void()>& ending) override;
     void set_rescue(Rescue* rescue) override;
 
     // The program has ended: the terminal back to normal and the last screen's text on it.
@@ -61,9 +64,13 @@ class TerminalHost : public Host {
     // Sends all output, acting at once on a terminating signal that comes meanwhile.
     void drain_output();
     void suspend();
+    void discard_input();
     [[noreturn]] void end_by(int signal);
+    [[noreturn]] void end_during_shell(ShellProcess& shell, int signal,
+                                       const std::function<void()>& ending);
     [[noreturn]] void input_ended();
     bool blink_on(Clock::time_point now) const;
+    Clock::time_point paste_ends_at() const;
     int poll_timeout(Clock::time_point now) const;
     // Writes the rescue now; the last line to say about it.
     std::string rescue_before_ending();
@@ -82,6 +89,7 @@ class TerminalHost : public Host {
     Clock::time_point started_ = Clock::now();
     Clock::time_point last_input_ = started_;
     Clock::time_point last_present_ = started_;
+    Clock::time_point waiting_since_ = started_;  // the program last began to wait for input
     Rescue* rescue_ = nullptr;
 };
 

@@ -18,6 +18,7 @@ inline constexpr std::string_view kMouseDragsMode = "1002";
 inline constexpr std::string_view kMouseMotionMode = "1003";
 inline constexpr std::string_view kMouseSgrMode = "1006";
 inline constexpr std::string_view kSynchronizedOutputMode = "2026";
+inline constexpr std::string_view kBracketedPasteMode = "2004";
 
 inline constexpr std::string_view kShowCursor = set_mode<kCursorVisibleMode>;
 inline constexpr std::string_view kHideCursor = reset_mode<kCursorVisibleMode>;

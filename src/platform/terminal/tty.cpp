@@ -89,10 +89,14 @@ void Tty::leave() {
     if (!saved_) return;
     write(leave_bytes());
     // Not TCSAFLUSH: that waits for the output to drain, which a stalled terminal never does.
-    tcflush(input_fd_, TCIFLUSH);
+    discard_input();
     tcsetattr(input_fd_, TCSANOW, &*saved_);
     saved_.reset();
     disarm_emergency_restore();
+}
+
+void Tty::discard_input() const {
+    tcflush(input_fd_, TCIFLUSH);
 }
 
 void Tty::set_raw() const {

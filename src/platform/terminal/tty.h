@@ -32,6 +32,8 @@ class Tty {
     void reapply();
     // Modes off (sent without waiting) and the saved settings back; unread input is dropped.
     void leave();
+    // Drops what the terminal sent and nobody read yet.
+    void discard_input() const;
 
     // Sets the terminal's palette to the display's colours now and on every enter; every leave,
     // the crash path included, gives the terminal its own palette back with `restore`.
