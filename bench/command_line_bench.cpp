@@ -1,5 +1,6 @@
-// The command line's costs: ANSI reading speed on scene-style art, show of a 150-line picture,
-// and `glyphora convert art.ans art.png` against the `ansilove` command on the same file.
+// The command line's costs: ANSI reading speed on scene-style art and on a file of repeated
+// erases, show of a 150-line picture, and `glyphora convert art.ans art.png` against the
+// `ansilove` command on the same file.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -54,6 +55,20 @@ void BM_AnsiReading(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_AnsiReading)->Arg(150)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A hostile file of 1 MiB: a cell drawn 9999 lines down, then "ESC[H ESC[J" (arg 0) or
+// "ESC[2J", a cell 9999 lines down (arg 1) over and over. The erases' work limit bounds it.
+void BM_AnsiRepeatedErases(benchmark::State& state) {
+    const std::string unit = state.range(0) == 0 ? "\x1b[H\x1b[J" : "\x1b[2J\x1b[9999Bx";
+    std::string art = "x\x1b[9999Bx";
+    while (art.size() < (std::size_t{1} << 20)) art += unit;
+    const FileBytes bytes(art.begin(), art.end());
+    for (auto _ : state) {
+        auto picture = read_ansi(bytes);
+        benchmark::DoNotOptimize(picture.cells().bytes.data());
+    }
+}
+BENCHMARK(BM_AnsiRepeatedErases)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Show150Lines(benchmark::State& state) {
     const std::string art = scene_art(kPictureLines);

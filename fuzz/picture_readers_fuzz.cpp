@@ -1,4 +1,4 @@
-// The picture readers (ANSI with SAUCE, XBin, binary text, UTF-8 text, BANNER, DMP, ASCII):
+// The picture readers of the format table (and the UTF-8 text reader):
 // any file is read or refused within the limits it is given, its grid as large as it says;
 // binary text written from a decoded picture reads back as the same cells (with a record
 // after cells whose end would read as one, as convert writes it).
@@ -6,23 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
-#include "codecs/ansi_reader.h"
 #include "codecs/binary_text.h"
 #include "codecs/decoded_picture.h"
+#include "codecs/format_table.h"
 #include "codecs/sauce.h"
-#include "codecs/screen_image_readers.h"
 #include "codecs/utf8_text.h"
-#include "codecs/xbin_reader.h"
 #include "fuzz_check.h"
 
 namespace {
 
 using namespace glyphora;
-
-using Reader = DecodedPicture (*)(std::span<const std::uint8_t>, const PictureLimits&);
-constexpr Reader kReaders[] = {
-    read_ansi, read_xbin, read_binary_text, read_utf8_text, read_screen_image_file, read_ascii};
 
 // Small pictures keep each input cheap.
 constexpr PictureLimits kLimits{200, 200 * 200};
@@ -44,7 +39,11 @@ void check_picture(const DecodedPicture& picture) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const Reader read = kReaders[data[0] % std::size(kReaders)];
+    // The readers of the format table, and the UTF-8 one its text row may choose.
+    std::vector<PictureReader> readers{read_utf8_text};
+    for (const FormatInfo& info : format_table())
+        if (info.reader != nullptr) readers.push_back(info.reader);
+    const PictureReader read = readers[data[0] % readers.size()];
     const std::span<const std::uint8_t> file(data + 1, size - 1);
 
     const auto split = split_sauce(file);

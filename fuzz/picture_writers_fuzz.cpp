@@ -1,9 +1,10 @@
 // The picture writers on small pictures, so that each input is cheap: the scene's ANSI of a
 // grid of any width up to 160 reads back as its looks (glyphs ANSI cannot carry as their
-// stand-ins, counted); the editor's ANSI of a line or two reads back as its cells, with or
-// without a SAUCE record after it; the HTML fragment's only markup is its own; where the
-// input asks, a BANNER image decodes to the whole store and every other format has the size
-// its form gives.
+// stand-ins, counted); the HTML fragment's only markup is its own. Each input also runs one
+// of the save dialog's encoders of the format table (its first byte picks it) on a few lines
+// anywhere in the picture: ANSI art reads back as the same cells, with or without a SAUCE
+// record after it; a BANNER image decodes to the whole store; every other format has the
+// size its form gives.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -13,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs/ansi_export.h"
 #include "codecs/ansi_reader.h"
+#include "codecs/cell_grid.h"
 #include "codecs/decoded_picture.h"
+#include "codecs/format_table.h"
 #include "codecs/html_page.h"
-#include "codecs/picture_encoders.h"
 #include "codecs/plain_export.h"
 #include "codecs/sauce.h"
 #include "codecs/scene_ansi.h"
@@ -29,10 +30,10 @@ namespace {
 using namespace glyphora;
 
 // Small pictures keep each input cheap: the grid's rows (a first, a middle and a last one),
-// the editor's lines (one, or two with the step between them).
+// the editor's lines (up to four).
 constexpr int kMostRows = 3;
 constexpr int kMostColumns = 2 * kColumns;
-constexpr int kMostLines = 2;
+constexpr int kMostLines = 4;
 
 // Picture lines `range` of `memory` equal lines 1.. of `other`.
 bool same_lines(const DisplayMemory& memory, SaveRange range, const DisplayMemory& other) {
@@ -115,17 +116,32 @@ void check_html(const CellGrid& grid, bool ice) {
     FUZZ_CHECK(open_spans == 0);
 }
 
+void check_ansi(const FileBytes& ansi, const DisplayMemory& memory, SaveRange range) {
+    const DecodedPicture read = read_ansi(ansi);
+    FUZZ_CHECK(read.lines_used() == range.line_count());
+    FUZZ_CHECK(same_cells(store_lines(memory, range), read.cells()));
+    FileBytes with_sauce = ansi;
+    append_sauce(with_sauce, {.title = "T", .info1 = kColumns, .info2 = range.line_count()});
+    const auto split = split_sauce(with_sauce);
+    FUZZ_CHECK(split.sauce && split.sauce->info2 == range.line_count());
+    FUZZ_CHECK(split.content.size() == ansi.size());
+    FUZZ_CHECK(same_cells(store_lines(memory, range), read_ansi(with_sauce).cells()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 5) return 0;
-    const int first = data[0] % kPictureLines + 1;
-    const int last = std::min(kPictureLines, first + data[1] % kMostLines);
+    if (size < 6) return 0;
+    std::vector<const FormatInfo*> saved;
+    for (const FormatInfo& info : format_table())
+        if (info.page_encoder != nullptr) saved.push_back(&info);
+    const FormatInfo& info = *saved[data[0] % saved.size()];
+    const int first = data[1] % kPictureLines + 1;
+    const int last = std::min(kPictureLines, first + data[2] % kMostLines);
     const SaveRange range{first, last};
-    const int columns = 1 + data[2] % kMostColumns;
-    const bool ice = (data[3] & 1) != 0;
-    const bool fixed_forms = (data[3] & 2) != 0;  // the costly ones, for half the inputs
-    const std::span<const std::uint8_t> cells(data + 4, size - 4);
+    const int columns = 1 + data[3] % kMostColumns;
+    const bool ice = (data[4] & 1) != 0;
+    const std::span<const std::uint8_t> cells(data + 5, size - 5);
 
     // A grid of the cells as they come, up to a few rows of `columns`.
     const int rows = std::clamp(static_cast<int>(cells.size() / 2) / columns, 1, kMostRows);
@@ -136,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_scene_ansi(grid);
     check_html(grid, ice);
 
-    // The editor's forms: the cells over the range's lines; characters below 32 (which its
-    // ANSI writes raw, so a reader acts on them) become blanks.
+    // The editor's forms: the cells over the range's lines, repeated; characters below 32
+    // (which its ANSI writes raw, so a reader acts on them) become blanks.
     DisplayMemory memory;
     const int start = DisplayMemory::offset_of(0, display_line_of(first));
     for (int at = 0; at < range.line_count() * kLineBytes; ++at) {
@@ -146,31 +162,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         memory.set_byte(start + at, byte);
     }
 
-    const FileBytes ansi = ansi_file_bytes(store_lines(memory, range));
-    const DecodedPicture read = read_ansi(ansi);
-    FUZZ_CHECK(read.lines_used() == range.line_count());
-    FUZZ_CHECK(same_cells(store_lines(memory, range), read.cells()));
-
-    FileBytes with_sauce = ansi;
-    append_sauce(with_sauce, {.title = "T", .info1 = kColumns, .info2 = range.line_count()});
-    const auto split = split_sauce(with_sauce);
-    FUZZ_CHECK(split.sauce && split.sauce->info2 == range.line_count());
-    FUZZ_CHECK(split.content.size() == ansi.size());
-    FUZZ_CHECK(same_cells(store_lines(memory, range), read_ansi(with_sauce).cells()));
-
-    if (!fixed_forms) return 0;
     const EncodeRequest request{memory, range, "PIC", kColourSegment};
-    DisplayMemory banner;
-    FUZZ_CHECK(decode_screen_image(encode_banner(request), banner, kPictureStoreOffset));
-    FUZZ_CHECK(same_lines(memory, {1, kPictureLines}, banner));
-    FUZZ_CHECK(encode_dmp(request).size() == kScreenImageHeaderBytes + kScreenBytes);
-    FUZZ_CHECK(encode_ascii(request).size() ==
-               static_cast<std::size_t>(range.line_count()) * (kColumns + 2));
-    FUZZ_CHECK(encode_cnv(request).size() == static_cast<std::size_t>(kCnvLines) * kColumns);
-    for (const PictureEncoder encode : {encode_c, encode_pascal, encode_assembler}) {
-        const FileBytes source = encode(request);
-        FUZZ_CHECK(std::search(source.begin(), source.end(), request.typed_name.begin(),
-                               request.typed_name.end()) != source.end());
+    const FileBytes bytes = info.page_encoder(request);
+    switch (info.format) {
+        case PictureFormat::kAnsi:
+            check_ansi(bytes, memory, range);
+            break;
+        case PictureFormat::kBanner: {
+            DisplayMemory banner;
+            FUZZ_CHECK(decode_screen_image(bytes, banner, kPictureStoreOffset));
+            FUZZ_CHECK(same_lines(memory, {1, kPictureLines}, banner));
+            break;
+        }
+        case PictureFormat::kDmp:
+            FUZZ_CHECK(bytes.size() == kScreenImageHeaderBytes + kScreenBytes);
+            break;
+        case PictureFormat::kAscii:
+            FUZZ_CHECK(bytes.size() ==
+                       static_cast<std::size_t>(range.line_count()) * (kColumns + 2));
+            break;
+        case PictureFormat::kCnv:
+            FUZZ_CHECK(bytes.size() == static_cast<std::size_t>(kCnvLines) * kColumns);
+            break;
+        default:  // the source exports name their data after the typed name
+            FUZZ_CHECK(std::search(bytes.begin(), bytes.end(), request.typed_name.begin(),
+                                   request.typed_name.end()) != bytes.end());
     }
     return 0;
 }

@@ -185,9 +185,9 @@ int main(int argc, char** argv) {
         const auto directory = working_directory();
         if (!directory) return 1;
         std::optional<glyphora::PictureBytes> opening_picture;
-        if (arguments.size() == 1) {
+        if (!arguments.empty()) {
             // The picture is read before the terminal is touched.
-            const auto opened = glyphora::picture_for_editor(arguments[0], std::cerr);
+            const auto opened = glyphora::picture_for_editor(arguments, std::cerr);
             if (const int* status = std::get_if<int>(&opened)) return *status;
             opening_picture = std::get<glyphora::PictureBytes>(opened);
         }

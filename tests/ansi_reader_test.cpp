@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "export_pictures.h"
+#include "support/picture_files.h"
 
 namespace glyphora {
 namespace {
+
+using testing::sauce_record;
 
 FileBytes bytes_of(std::string_view text) {
     return FileBytes(text.begin(), text.end());
@@ -41,20 +44,14 @@ std::string repeated(char c, int count) {
     return std::string(static_cast<std::size_t>(count), c);
 }
 
-// The SAUCE record of character art `width` columns wide with `comments` comment lines.
-std::string sauce_record(int width, int flags, int comments = 0) {
-    std::string record =
-        "SAUCE00" + std::string(35, 'T') + std::string(20, 'A') + std::string(20, 'G') + "20261224";
-    record += std::string("\0\0\0\0", 4);
-    record += '\x01';  // character
-    record += '\x01';  // ANSi
-    record += static_cast<char>(width & 0xFF);
-    record += static_cast<char>(width >> 8);
-    record += std::string("\0\0\0\0\0\0", 6);
-    record += static_cast<char>(comments);
-    record += static_cast<char>(flags);
-    record += std::string(22, '\0');
-    return record;
+void expect_cells(const Stream& stream, const DecodedPicture& picture) {
+    for (const Cell& cell : stream.cells) {
+        EXPECT_EQ(char_at(picture, cell.x, cell.row), static_cast<std::uint8_t>(cell.character))
+            << stream.name << " at " << cell.x << "," << cell.row;
+        EXPECT_EQ(attr_at(picture, cell.x, cell.row), cell.attribute)
+            << stream.name << " at " << cell.x << "," << cell.row;
+    }
+    EXPECT_EQ(picture.lines_used(), stream.lines_used) << stream.name;
 }
 
 TEST(AnsiReader, StreamsAsAnsiSysShowsThem) {
@@ -80,7 +77,6 @@ TEST(AnsiReader, StreamsAsAnsiSysShowsThem) {
          "\x1b[1;31mx\x1b[0my\x1b[1;31m\x1b[mz",
          {{0, 0, 'x', 0x0C}, {1, 0, 'y', 0x07}, {2, 0, 'z', 0x07}},
          1},
-        {"extended colours are skipped", "\x1b[38;5;1;48;2;1;2;3mx", {{0, 0, 'x', 0x07}}, 1},
         {"CR and LF", "ab\r\ncd\nef", {{0, 1, 'c', 7}, {0, 2, 'e', 7}}, 3},
         {"tab to the next multiple of 8", "a\tb", {{8, 0, 'b', 7}}, 1},
         {"cursor right and left", "\x1b[5Cx\x1b[3Dy", {{5, 0, 'x', 7}, {3, 0, 'y', 7}}, 1},
@@ -98,10 +94,10 @@ TEST(AnsiReader, StreamsAsAnsiSysShowsThem) {
          repeated('x', 10) + "\x1b[5D\x1b[44m\x1b[K",
          {{4, 0, 'x', 7}, {5, 0, ' ', 0x17}, {79, 0, ' ', 0x17}},
          1},
-        {"erase the display homes",
+        {"erase the display starts the picture again",
          "abc\r\nd\x1b[2Je",
-         {{0, 0, 'e', 7}, {1, 0, ' ', 7}, {0, 1, ' ', 7}},
-         2},
+         {{0, 0, 'e', 7}, {1, 0, ' ', 0x0F}},
+         1},
         {"the wrap at 80 is immediate",
          repeated('x', 80) + "y",
          {{79, 0, 'x', 7}, {0, 1, 'y', 7}},
@@ -116,13 +112,12 @@ TEST(AnsiReader, StreamsAsAnsiSysShowsThem) {
          {{1, 0, 'b', 7}, {2, 0, ' ', 0x0F}},
          1},
         {"unknown sequences draw nothing",
-         "\x1b[?7h\x1b[1;2;3zx\x1b"
-         "7y\x1b[=1h",
+         "\x1b[?7h\x1b[1;2;3zx\x1b[6ny\x1b[=1h",
          {{0, 0, 'x', 7}, {1, 0, 'y', 7}, {2, 0, ' ', 0x0F}},
          1},
-        {"a sequence cut by a code page byte keeps it",
-         "\x1b[1\xdbx",
-         {{0, 0, '\xdb', 7}, {1, 0, 'x', 7}},
+        {"a sequence longer than ansilove reads",
+         "\x1b[0;1;33;44;5;7;32mx",
+         {{0, 0, 'x', 0xA9}},
          1},
         {"other control codes are glyphs", "\x01\x07", {{0, 0, '\x01', 7}, {1, 0, '\x07', 7}}, 1},
         {"a SAUCE record is not drawn", "ab\x1a" + sauce80, {{1, 0, 'b', 7}, {2, 0, ' ', 0x0F}}, 1},
@@ -147,14 +142,155 @@ TEST(AnsiReader, StreamsAsAnsiSysShowsThem) {
     };
     for (const Stream& stream : streams) {
         const DecodedPicture picture = read_ansi(bytes_of(stream.bytes));
-        for (const Cell& cell : stream.cells) {
-            EXPECT_EQ(char_at(picture, cell.x, cell.row), static_cast<std::uint8_t>(cell.character))
-                << stream.name << " at " << cell.x << "," << cell.row;
-            EXPECT_EQ(attr_at(picture, cell.x, cell.row), cell.attribute)
-                << stream.name << " at " << cell.x << "," << cell.row;
-        }
-        EXPECT_EQ(picture.lines_used(), stream.lines_used) << stream.name;
+        expect_cells(stream, picture);
         EXPECT_TRUE(picture.warnings.empty()) << stream.name << ": " << picture.warnings.front();
+    }
+}
+
+// Where ANSI.SYS leaves a sequence undefined or the file is damaged, the cells are the ones
+// the ansilove command draws (each case checked against it).
+TEST(AnsiReader, DamagedAndUndefinedSequencesAsAnsiloveReadsThem) {
+    const Stream streams[] = {
+        {"a lone ESC is dropped alone",
+         "a\x1bxb\x1b"
+         "7",
+         {{1, 0, 'x', 7}, {2, 0, 'b', 7}, {3, 0, '7', 7}},
+         1},
+        {"a stray byte makes its parameter 0",
+         "a\x1b[1\x01;31mb\x1b[1;32\x01mc",
+         {{1, 0, 'b', 0x04}, {2, 0, 'c', 0x07}},
+         1},
+        {"a parameter with parts other than a colour is 0",
+         "\x1b[31ma\x1b[1:2mb",
+         {{0, 0, 'a', 0x04}, {1, 0, 'b', 0x07}},
+         1},
+        {"38 or 48 without 5 or 2 leaves the next code alone",
+         "\x1b[38;31ma\x1b[48;44mb",
+         {{0, 0, 'a', 0x04}, {1, 0, 'b', 0x14}},
+         1},
+        {"a damaged sequence reads past final bytes ansilove does not know",
+         "a\x1b[1\xdbx2mb",
+         {{1, 0, 'b', 0x07}, {2, 0, ' ', 0x0F}},
+         1},
+        {"a damaged sequence without its end in reach is text less its first byte",
+         "a\x1b[1\x01" + repeated('9', 14) + "x",
+         {{1, 0, '\x01', 7}, {2, 0, '9', 7}, {16, 0, 'x', 7}},
+         1},
+        {"a damaged sequence cut by the end of the art is text less its first byte",
+         "a\x1b[1\xdbxyz",
+         {{1, 0, '\xdb', 7}, {2, 0, 'x', 7}, {4, 0, 'z', 7}},
+         1},
+    };
+    for (const Stream& stream : streams) {
+        const DecodedPicture picture = read_ansi(bytes_of(stream.bytes));
+        expect_cells(stream, picture);
+        EXPECT_TRUE(picture.warnings.empty()) << stream.name << ": " << picture.warnings.front();
+    }
+}
+
+// Beyond ANSI.SYS and ansilove: the bright codes, colours beyond the 16 in the nearest of
+// them, the strings of other terminals skipped whole, a sequence cut by the next ESC.
+TEST(AnsiReader, CodesOfLaterTerminals) {
+    struct Case {
+        Stream stream;
+        std::vector<std::string> warnings;
+        bool ice;
+    };
+    const Case cases[] = {
+        {{"90-97 bright foregrounds, 100-107 bright backgrounds",
+          "\x1b[91ma\x1b[104mb",
+          {{0, 0, 'a', 0x0C}, {1, 0, 'b', 0x9C}},
+          1},
+         {},
+         true},
+        {{"256 colours, exact below 16",
+          "\x1b[38;5;1;48;5;12ma\x1b[38:5:10mb",
+          {{0, 0, 'a', 0x94}, {1, 0, 'b', 0x9A}},
+          1},
+         {},
+         true},
+        {{"256 and 24-bit colours to the nearest",
+          "\x1b[38;5;196ma\x1b[38;2;250;250;90mb\x1b[48:2::0:0:160mc\x1b[0;40;37md",
+          {{0, 0, 'a', 0x04}, {1, 0, 'b', 0x0E}, {2, 0, 'c', 0x1E}, {3, 0, 'd', 0x07}},
+          1},
+         {"3 cells in colours beyond the 16 drawn in the nearest of them"},
+         false},
+        {{"PabloDraw's 24-bit background and foreground",
+          "\x1b[0;170;0;0ta\x1b[1;0;0;250tb",
+          {{0, 0, 'a', 0x47}, {1, 0, 'b', 0x41}},
+          1},
+         {"1 cell in colours beyond the 16 drawn in the nearest of them"},
+         false},
+        {{"OSC, DCS, APC, PM and SOS are skipped whole",
+          "a\x1b]0;title\x07"
+          "b\x1b]8;;x\x1b\\c\x1bP1$q\x1b\\d\x1b_x\x1b\\e\x1b^x\x1b\\f\x1bXx\x1b\\g",
+          {{1, 0, 'b', 7}, {2, 0, 'c', 7}, {3, 0, 'd', 7}, {6, 0, 'g', 7}, {7, 0, ' ', 0x0F}},
+          1},
+         {},
+         false},
+        {{"a string ends at the next sequence", "\x1bPxy\x1b[31mz", {{0, 0, 'z', 0x04}}, 1},
+         {},
+         false},
+        {{"a string that never ends is text",
+          "a\x1b_x\x1b_y",
+          {{1, 0, '_', 7}, {2, 0, 'y', 7}, {3, 0, ' ', 0x0F}},
+          1},
+         {},
+         false},
+        {{"an ESC cuts the sequence before it", "\x1b[31\x1b[32mx", {{0, 0, 'x', 0x02}}, 1},
+         {},
+         false},
+        {{"blink and bright backgrounds together",
+          "\x1b[5ma\x1b[0;101mb",
+          {{0, 0, 'a', 0x87}, {1, 0, 'b', 0xC7}},
+          1},
+         {"blinking cells show bright backgrounds, as the picture has both"},
+         true},
+    };
+    for (const Case& c : cases) {
+        const DecodedPicture picture = read_ansi(bytes_of(c.stream.bytes));
+        expect_cells(c.stream, picture);
+        EXPECT_EQ(picture.warnings, c.warnings) << c.stream.name;
+        EXPECT_EQ(picture.ice, c.ice) << c.stream.name;
+    }
+}
+
+// Erases in all blank at most a few pictures of the largest size: a file of repeated erases
+// is read up to where that runs out, with a warning, not slowly to its end.
+TEST(AnsiReader, ErasesHaveAWorkLimit) {
+    const PictureLimits limits{80, 80 * 10};  // erases may blank 3200 cells
+    struct Case {
+        std::string name;
+        std::string bytes;
+        Cell last;
+        std::string warning;
+    };
+    std::string erase_below;
+    std::string clear_and_draw;
+    std::string erase_lines;
+    for (int i = 0; i < 8; ++i) {
+        erase_below += "\x1b[H\x1b[J";
+        clear_and_draw += "\x1b[2J\x1b[9Bx";
+    }
+    for (int i = 0; i < 50; ++i) erase_lines += "\x1b[K";
+    const Case cases[] = {
+        {"erase below, again and again",
+         "x\x1b[9By" + erase_below,
+         {0, 9, ' ', 0x07},
+         "read up to byte 33: the erases after it pass the reader's work limit"},
+        {"clear and draw far down",
+         clear_and_draw,
+         {0, 9, 'x', 0x07},
+         "read up to byte 45: the erases after it pass the reader's work limit"},
+        {"erase the line",
+         "x" + erase_lines,
+         {0, 0, 'x', 0x07},
+         "read up to byte 121: the erases after it pass the reader's work limit"},
+    };
+    for (const Case& c : cases) {
+        const auto picture = read_ansi(bytes_of(c.bytes), limits);
+        EXPECT_EQ(char_at(picture, c.last.x, c.last.row), c.last.character) << c.name;
+        EXPECT_EQ(picture.warnings, std::vector<std::string>{c.warning}) << c.name;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -541,14 +543,35 @@ TEST_F(CommandLineTest, AnUnreadableFileIsRefused) {
 
 TEST_F(CommandLineTest, TheEditorsFileIsReadOrItsFailureReported) {
     testing::write_bytes(path("a.ans"), "\x1b[1;34mx");
-    const auto opened = picture_for_editor(path("a.ans"), std::cerr);
+    const std::string file = path("a.ans");
+    const std::string_view arguments[] = {file};
+    const auto opened = picture_for_editor(arguments, std::cerr);
     ASSERT_TRUE(std::holds_alternative<PictureBytes>(opened));
     const auto& picture = std::get<PictureBytes>(opened);
     EXPECT_EQ(picture[0], 'x');
     EXPECT_EQ(picture[1], 0x09);
+    // --from names the format of a file whose extension does not.
+    testing::write_bytes(path("credits.dat"), "ab\ncd\n");
+    const std::string dat = path("credits.dat");
+    const std::string_view with_from[] = {dat, "--from", "asc"};
+    const auto text = picture_for_editor(with_from, std::cerr);
+    ASSERT_TRUE(std::holds_alternative<PictureBytes>(text));
+    EXPECT_EQ(std::get<PictureBytes>(text)[kLineBytes], 'c');
+    EXPECT_EQ(std::get<PictureBytes>(text)[kLineBytes + 1], 0x07);
+    for (const auto& wrong :
+         {std::vector<std::string_view>{dat, "--from", "png"},
+          std::vector<std::string_view>{dat, "--first", "2"}, std::vector<std::string_view>{dat}}) {
+        std::ostringstream err;
+        const auto refused = picture_for_editor(wrong, err);
+        ASSERT_TRUE(std::holds_alternative<int>(refused)) << wrong.size();
+        EXPECT_EQ(std::get<int>(refused), kExitBadUsage) << err.str();
+    }
+    // NFO and DIZ files with escape sequences are ANSI art.
     for (const std::string name : {"FILE_ID.DIZ", "release.nfo"}) {
         testing::write_bytes(path(name), "\x1b[1;34mx");
-        const auto scene_text = picture_for_editor(path(name), std::cerr);
+        const std::string scene_path = path(name);
+        const std::string_view scene_file[] = {scene_path};
+        const auto scene_text = picture_for_editor(scene_file, std::cerr);
         ASSERT_TRUE(std::holds_alternative<PictureBytes>(scene_text)) << name;
         EXPECT_EQ(std::get<PictureBytes>(scene_text)[1], 0x09);
     }
@@ -560,7 +583,8 @@ TEST_F(CommandLineTest, TheEditorsFileIsReadOrItsFailureReported) {
          {Case{path("missing.ans"), kExitFailedFile},
           Case{directory_.path().string(), kExitBadUsage}, Case{path("a.png"), kExitBadUsage}}) {
         std::ostringstream err;
-        const auto failed = picture_for_editor(c.file, err);
+        const std::string_view failing[] = {c.file};
+        const auto failed = picture_for_editor(failing, err);
         ASSERT_TRUE(std::holds_alternative<int>(failed)) << c.file;
         EXPECT_EQ(std::get<int>(failed), c.status) << c.file;
         EXPECT_EQ(err.str().rfind("glyphora: " + c.file, 0), 0u) << err.str();
@@ -582,6 +606,72 @@ TEST_F(CommandLineTest, InfoTellsFormatSizeAndSauce) {
                                "  title: T\n  date: 20261224\n"
                                "  SAUCE data type 1, file type 1, width 80, 12 lines\n"
                                "  iCE colours: no\n");
+    // The flags' iCE and letter spacing, and the font.
+    std::string record = testing::sauce_record(80, 1 | 4);
+    record.replace(106, 8, "IBM VGA ");
+    testing::write_bytes(path("spaced.ans"), "x\x1a" + record);
+    const auto spaced = run({"info", path("spaced.ans")}).out;
+    EXPECT_NE(spaced.find("\n  iCE colours: yes, letter spacing 9 px, font IBM VGA\n"),
+              std::string::npos)
+        << spaced;
+
+    testing::write_bytes(path("x.nfo"), "a\nb\n");
+    testing::write_bytes(path("FILE_ID.DIZ"), "a\r\nb\r\n\tc\r\n");
+    EXPECT_EQ(run({"info", path("x.nfo"), path("FILE_ID.DIZ")}).out,
+              path("x.nfo") + ": text in code page 437, 80 x 2, 2 lines used\n  line ends: LF\n" +
+                  path("FILE_ID.DIZ") +
+                  ": text in code page 437, 80 x 3, 3 lines used\n  line ends: CR LF\n");
+}
+
+// What jq, a JSON reader of its own, makes of `json` with `filter`, one value a line.
+std::string jq(const std::filesystem::path& json, std::string_view filter) {
+    const std::string command = "jq -c '" + std::string(filter) + "' '" + json.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[256];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    if (pipe != nullptr && pclose(pipe) != 0) out += "(jq failed)";
+    return out;
+}
+
+// info --json: one object a line, each SAUCE field, the flags taken apart, iCE as the file
+// means it, warnings, and names and texts that JSON carries whole.
+TEST_F(CommandLineTest, InfoAsJsonHoldsEveryField) {
+    if (std::system("command -v jq >/dev/null 2>&1") != 0) GTEST_SKIP() << "jq is not installed";
+    std::string record = testing::sauce_record(80, 1 | 4 | 16, 1);
+    record.replace(106, 8, "IBM VGA ");
+    record[100] = 7;  // tinfo3
+    std::string comment = "a \"quoted\" \\ comment";
+    comment.resize(kSauceCommentBytes, ' ');
+    testing::write_bytes(path("art.ans"),
+                         "\x1b[38;5;196mx\x1a"
+                         "COMNT" +
+                             comment + record);
+    const std::string odd_name = path("na\"me\x01.nfo");
+    testing::write_bytes(odd_name, "a\nb\n");
+    testing::write_bytes(path("ice.xb"), std::string("XBIN\x1a\x02\x00\x01\x00\x10\x08", 11) +
+                                             std::string("x\x07x\x07", 4));
+    const auto outcome = run({"info", "--json", path("art.ans"), odd_name, path("ice.xb")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 3);
+    testing::write_bytes(path("info.json"), outcome.out);
+    EXPECT_EQ(jq(path("info.json"),
+                 "[.format, .width, .height, .lines_used, .ice, .letter_spacing, .line_ends, "
+                 ".warnings]"),
+              "[\"ans\",1,1,1,true,9,null,[\"1 cell in colours beyond the 16 drawn in the "
+              "nearest of them\"]]\n"
+              "[\"asc\",80,2,2,false,null,\"LF\",[]]\n"
+              "[\"xb\",2,1,1,true,null,null,[]]\n");
+    EXPECT_EQ(jq(path("info.json"), "select(.sauce) | .sauce"),
+              "{\"title\":\"" + std::string(35, 'T') + "\",\"author\":\"" + std::string(20, 'A') +
+                  "\",\"group\":\"" + std::string(20, 'G') +
+                  "\",\"date\":\"20261224\",\"file_size\":0,\"data_type\":1,\"file_type\":1,"
+                  "\"tinfo1\":80,\"tinfo2\":0,\"tinfo3\":7,\"tinfo4\":0,\"flags\":21,\"ice\":true,"
+                  "\"letter_spacing\":9,\"aspect_ratio\":\"square\",\"font\":\"IBM VGA\","
+                  "\"comments\":[\"a \\\"quoted\\\" \\\\ comment\"]}\n");
+    EXPECT_EQ(jq(path("info.json"), ".file"), "\"" + path("art.ans") + "\"\n\"" +
+                                                  path("na\\\"me\\\\x01.nfo") + "\"\n\"" +
+                                                  path("ice.xb") + "\"\n");
 }
 
 TEST_F(CommandLineTest, PngSizeAndColours) {

@@ -13,6 +13,7 @@
 #include "codecs/picture_encoders.h"
 #include "codecs/plain_export.h"
 #include "codecs/sauce.h"
+#include "codecs/scene_text.h"
 #include "codecs/screen_image_readers.h"
 #include "codecs/utf8_text.h"
 #include "codecs/xbin_reader.h"
@@ -74,18 +75,23 @@ TEST(PictureRoundTrips, BinaryTextAndBannerHoldTheSameCells) {
 TEST(PictureRoundTrips, TextFormsKeepTheCharacters) {
     DisplayMemory original;
     original.blank_fill();
-    // Every byte but 0 (a blank in UTF-8 text) and 10 and 13 (line ends in ASCII).
+    // Every byte but 0 (a blank in UTF-8 text) and the ones text gives a meaning: tab, the
+    // line ends and SUB.
     testing::fill_picture(original, [](int k) {
         const int c = 1 + k % 255;
-        return CellValue{c == 10 || c == 13 ? '#' : c, kBlankFillAttribute};
+        return CellValue{c == 9 || c == 10 || c == 13 || c == 26 ? '#' : c, kBlankFillAttribute};
     });
     const SaveRange range{1, kPictureLines};
     const auto from_text = read_utf8_text(utf8_text_bytes(store_lines(original, range)));
     EXPECT_EQ(picture_store(page_of(from_text)), picture_store(original));
     EXPECT_TRUE(from_text.warnings.empty());
-    const auto from_ascii = read_ascii(ascii_file_bytes(original, range));
-    EXPECT_EQ(picture_store(page_of(from_ascii)), picture_store(original));
+    const auto from_ascii = read_scene_text(ascii_file_bytes(original, range));
     EXPECT_EQ(from_ascii.lines_used(), kPictureLines);
+    EXPECT_EQ(from_ascii.line_ends, "CR LF");
+    const std::string store = picture_store(original);
+    const std::string from_store = picture_store(page_of(from_ascii));
+    for (std::size_t at = 0; at < store.size(); at += 2)
+        ASSERT_EQ(from_store[at], store[at]) << "glyph at " << at / 2;
 }
 
 TEST(PictureRoundTrips, DmpHoldsOneScreenFromLineOne) {
@@ -252,8 +258,9 @@ using Reader = DecodedPicture (*)(std::span<const std::uint8_t>, const PictureLi
 // Random bytes never crash a reader nor leave the picture's bounds.
 TEST(BadInput, RandomBytesAndFixtures) {
     const std::pair<const char*, Reader> readers[] = {
-        {"ans", read_ansi},  {"bin", read_binary_text},       {"txt", read_utf8_text},
-        {"asc", read_ascii}, {"ban", read_screen_image_file}, {"xb", read_xbin},
+        {"ans", read_ansi},       {"bin", read_binary_text},   {"txt", read_utf8_text},
+        {"asc", read_scene_text}, {"any txt", read_text_file}, {"ban", read_screen_image_file},
+        {"xb", read_xbin},
     };
     std::mt19937 random(13);
     for (const auto& [name, reader] : readers) {

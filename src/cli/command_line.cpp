@@ -12,10 +12,10 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage:\n"
     "  glyphora                       the editor\n"
-    "  glyphora FILE                  the editor with FILE opened into the picture\n"
+    "  glyphora FILE [--from FMT]     the editor with FILE opened into the picture\n"
     "  glyphora convert IN OUT [options]\n"
     "  glyphora show FILE...          print pictures for a UTF-8 terminal\n"
-    "  glyphora info FILE...          format, size, lines used, SAUCE fields\n"
+    "  glyphora info FILE... [--json] format, size, lines used, SAUCE fields\n"
     "  glyphora -h | --help           this text\n"
     "  glyphora -V | --version        the version\n"
     "\n"
@@ -32,9 +32,10 @@ constexpr std::string_view kUsage =
     "  --ice, --no-ice        blink as bright backgrounds, or not (png, show, html, SAUCE)\n"
     "  --8px, --9px           letter spacing of png output and the SAUCE record\n"
     "  --size PX              png output scaled down to fit PX x PX pixels (a thumbnail)\n"
-    "\n"
-    "Formats: ans bin ban dmp asc txt (read and write), xb (read), c pas asm cnv png utf8\n"
-    "html (write). An .INC file needs --to pas or --to asm.\n";
+    "  --json                 info as one JSON object a file, a line each\n"
+    "\n";
+constexpr std::string_view kIncludeNote = "An .INC file needs --to pas or --to asm.";
+constexpr std::size_t kHelpWidth = 90;
 
 // The commands and the program's own options, as the first argument names them.
 struct Word {
@@ -64,38 +65,33 @@ constexpr int kLargestSize = 16384;
 struct OptionRule {
     std::string_view name;
     Takes takes;
-    std::string_view commands;  // the commands that accept it: c(onvert) s(how) i(nfo)
+    std::string_view commands;  // the commands that accept it: c(onvert) s(how) i(nfo) o(pen)
 };
 
-constexpr std::array<OptionRule, 18> kOptions{{
-    {"--from", Takes::kValue, "csi"},
-    {"--to", Takes::kValue, "c"},
-    {"--first", Takes::kValue, "cs"},
-    {"--last", Takes::kValue, "cs"},
-    {"--name", Takes::kValue, "c"},
-    {"--sauce", Takes::kNothing, "c"},
-    {"--no-sauce", Takes::kNothing, "c"},
-    {"--as-saved", Takes::kNothing, "c"},
-    {"--fragment", Takes::kNothing, "c"},
-    {"--title", Takes::kValue, "c"},
-    {"--author", Takes::kValue, "c"},
-    {"--group", Takes::kValue, "c"},
-    {"--ice", Takes::kNothing, "cs"},
-    {"--no-ice", Takes::kNothing, "cs"},
-    {"--8px", Takes::kNothing, "c"},
-    {"--9px", Takes::kNothing, "c"},
-    {"--size", Takes::kValue, "c"},
-    {"--", Takes::kNothing, "csi"},
+constexpr std::array<OptionRule, 19> kOptions{{
+    {"--from", Takes::kValue, "csio"},    {"--to", Takes::kValue, "c"},
+    {"--first", Takes::kValue, "cs"},     {"--last", Takes::kValue, "cs"},
+    {"--name", Takes::kValue, "c"},       {"--sauce", Takes::kNothing, "c"},
+    {"--no-sauce", Takes::kNothing, "c"}, {"--as-saved", Takes::kNothing, "c"},
+    {"--fragment", Takes::kNothing, "c"}, {"--title", Takes::kValue, "c"},
+    {"--author", Takes::kValue, "c"},     {"--group", Takes::kValue, "c"},
+    {"--ice", Takes::kNothing, "cs"},     {"--no-ice", Takes::kNothing, "cs"},
+    {"--8px", Takes::kNothing, "c"},      {"--9px", Takes::kNothing, "c"},
+    {"--size", Takes::kValue, "c"},       {"--json", Takes::kNothing, "i"},
+    {"--", Takes::kNothing, "csio"},
 }};
 
+// The name messages give a command, "glyphora FILE" for the editor's file.
 std::string_view name_of(Command command) {
+    if (command == Command::kOpen) return "glyphora FILE";
     for (const Word& word : kCommands)
         if (word.command == command) return word.word;
     return {};
 }
 
+// The letter of OptionRule::commands: the command's first, o(pen) for glyphora FILE.
 char letter_of(Command command) {
-    return name_of(command).front();
+    return command == Command::kOpen ? 'o' : name_of(command).front();
 }
 
 const Word* word_of(std::span<const Word> words, std::string_view text) {
@@ -162,6 +158,8 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
             return "--size wants pixels 1-" + std::to_string(kLargestSize) + ", not '" +
                    std::string(value) + "'";
         line.size = pixels;
+    } else if (option == "--json") {
+        line.json = true;
     }
     return std::nullopt;
 }
@@ -228,19 +226,70 @@ std::variant<CommandLine, UsageError> parse_command_line(
     }
     if (const Word* command = word_of(kCommands, first))
         return parse_command(command->command, rest);
-    if (first.size() > 1 && first[0] == '-')
+    const bool takes_from = first == "--from" || first.starts_with("--from=");
+    if (first.size() > 1 && first[0] == '-' && !takes_from)
         return UsageError{"unknown option '" + std::string(first) + "'"};
-    if (!rest.empty())
-        return UsageError{"unknown command '" + std::string(first) +
+    auto opened = parse_command(Command::kOpen, arguments);
+    const auto* line = std::get_if<CommandLine>(&opened);
+    if (line != nullptr && line->files.size() > 1)
+        return UsageError{"unknown command '" + line->files[0] +
                           "' (glyphora FILE opens one file)"};
-    CommandLine line;
-    line.command = Command::kOpen;
-    line.files.emplace_back(first);
-    return line;
+    return opened;
 }
 
-std::string_view usage_text() {
-    return kUsage;
+namespace {
+
+// The names of the formats that are read or written as asked, each with its other
+// extensions: "asc (.nfo .diz)".
+std::string format_names(bool read, bool written) {
+    std::string names;
+    for (const FormatInfo& info : format_table()) {
+        if ((info.reader != nullptr) != read || info.writable != written) continue;
+        if (!names.empty()) names += ' ';
+        names += info.name;
+        std::string_view others = info.extensions;
+        if (others.starts_with(info.name)) others.remove_prefix(info.name.size());
+        if (others.starts_with(' ')) others.remove_prefix(1);
+        if (others.empty()) continue;
+        names += " (";
+        for (std::size_t at = 0; at < others.size(); ++at) {
+            if (at == 0 || others[at - 1] == ' ') names += '.';
+            names += others[at];
+        }
+        names += ')';
+    }
+    return names;
+}
+
+// `text` broken into lines at blanks, none wider than `width`.
+std::string wrapped(std::string_view text, std::size_t width) {
+    std::string out;
+    std::size_t line_length = 0;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
+        if (line_length > 0 && line_length + 1 + word.size() > width) {
+            out += '\n';
+            line_length = 0;
+        } else if (line_length > 0) {
+            out += ' ';
+            ++line_length;
+        }
+        out += word;
+        line_length += word.size();
+    }
+    return out + '\n';
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return std::string(kUsage) +
+           wrapped("Formats: " + format_names(true, true) + " (read and write), " +
+                       format_names(true, false) + " (read), " + format_names(false, true) +
+                       " (write). " + std::string(kIncludeNote),
+                   kHelpWidth);
 }
 
 std::string completion_words() {
@@ -271,7 +320,7 @@ std::string completion_words() {
     line("takes-value", valued);
     std::vector<std::string_view> read;
     std::vector<std::string_view> written;
-    for (const FormatInfo& format : all_formats()) {
+    for (const FormatInfo& format : format_table()) {
         if (format.reader) read.push_back(format.name);
         if (format.writable) written.push_back(format.name);
     }

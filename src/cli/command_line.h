@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/formats.h"
+#include "codecs/format_table.h"
 
 namespace glyphora {
 
@@ -32,6 +32,7 @@ struct CommandLine {
     std::optional<bool> ice;
     std::optional<int> letter_spacing;
     std::optional<int> size;  // the largest width and height of png output, in pixels
+    bool json = false;        // info as JSON
 };
 
 // Bad usage: what was wrong, for one line on standard error.
@@ -44,7 +45,7 @@ std::variant<CommandLine, UsageError> parse_command_line(
     std::span<const std::string_view> arguments);
 
 // The text of --help.
-std::string_view usage_text();
+std::string usage_text();
 
 // The text of --completions, for the shell's completion: one line per list, its key and its
 // words. "commands" and "program-options" (the first argument), one line per command with

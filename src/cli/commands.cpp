@@ -4,6 +4,7 @@
 
 #include "cli/command_line.h"
 #include "cli/host_files.h"
+#include "cli/info_json.h"
 #include "cli/picture_file.h"
 #include "codecs/ansi_export.h"
 #include "codecs/binary_text.h"
@@ -179,27 +180,11 @@ FileBytes encode_page(PictureFormat format, const DecodedPicture& picture, const
     const DisplayMemory memory = editor_page_memory(picture.cells());
     const std::string typed_name = line.name.value_or(stem_of(output));
     const EncodeRequest request{memory, range, typed_name, kColourSegment};
-    const CellGrid page_lines = store_lines(memory, range);
-    switch (format) {
-        case PictureFormat::kAnsi:
-            return with_record(encode_ansi(request), std::nullopt, line, picture, page_lines,
-                               SauceTarget::kAnsi, environment, warnings);
-        case PictureFormat::kBanner:
-            return encode_banner(request);
-        case PictureFormat::kDmp:
-            return encode_dmp(request);
-        case PictureFormat::kAscii:
-            return with_record(encode_ascii(request), std::nullopt, line, picture, page_lines,
-                               SauceTarget::kAscii, environment, warnings);
-        case PictureFormat::kC:
-            return encode_c(request);
-        case PictureFormat::kPascal:
-            return encode_pascal(request);
-        case PictureFormat::kAssembler:
-            return encode_assembler(request);
-        default:
-            return encode_cnv(request);
-    }
+    FileBytes bytes = info_of(format).page_encoder(request);
+    if (format != PictureFormat::kAnsi && format != PictureFormat::kAscii) return bytes;
+    return with_record(std::move(bytes), std::nullopt, line, picture, store_lines(memory, range),
+                       format == PictureFormat::kAnsi ? SauceTarget::kAnsi : SauceTarget::kAscii,
+                       environment, warnings);
 }
 
 // A binary text picture of odd width gets a blank column: its SAUCE record counts widths in
@@ -256,6 +241,31 @@ FileBytes encode(PictureFormat format, const DecodedPicture& picture, const Comm
     }
 }
 
+// An option given for an output it does not shape: "--sauce is for ans, bin and asc output".
+std::optional<std::string> misplaced_option(const CommandLine& line, PictureFormat format) {
+    using enum PictureFormat;
+    const struct {
+        bool given;
+        std::string_view option;
+        std::vector<PictureFormat> formats;
+    } rules[] = {
+        {line.sauce, "--sauce", {kAnsi, kBinaryText, kAscii}},
+        {line.as_saved, "--as-saved", {kAnsi}},
+        {line.fragment, "--fragment", {kHtml}},
+        {line.size.has_value(), "--size", {kPng}},
+    };
+    for (const auto& rule : rules) {
+        if (!rule.given || std::ranges::find(rule.formats, format) != rule.formats.end()) continue;
+        std::string message = std::string(rule.option) + " is for ";
+        for (std::size_t at = 0; at < rule.formats.size(); ++at) {
+            if (at > 0) message += at + 1 == rule.formats.size() ? " and " : ", ";
+            message += info_of(rule.formats[at]).name;
+        }
+        return message + " output";
+    }
+    return std::nullopt;
+}
+
 int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment& environment) {
     const std::string& input = line.files[0];
     const std::string& output = line.files[1];
@@ -268,15 +278,7 @@ int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment
     if (!info_of(*format).writable)
         return bad_usage(err,
                          "the " + std::string(info_of(*format).name) + " format cannot be written");
-    if (line.sauce && *format != PictureFormat::kAnsi && *format != PictureFormat::kBinaryText &&
-        *format != PictureFormat::kAscii)
-        return bad_usage(err, "--sauce is for ans, bin and asc output");
-    if (line.as_saved && *format != PictureFormat::kAnsi)
-        return bad_usage(err, "--as-saved is for ans output");
-    if (line.fragment && *format != PictureFormat::kHtml)
-        return bad_usage(err, "--fragment is for html output");
-    if (line.size && *format != PictureFormat::kPng)
-        return bad_usage(err, "--size is for png output");
+    if (const auto misplaced = misplaced_option(line, *format)) return bad_usage(err, *misplaced);
     // Writing over the input would lose what the picture cannot hold (lines, columns, SAUCE).
     if (is_same_file(input, output))
         throw FileError(output, "Is the input file; convert never writes over its input");
@@ -327,16 +329,9 @@ int show(const CommandLine& line, std::ostream& out, std::ostream& err,
     return status;
 }
 
-std::string utf8_of(std::string_view cp437_text) {
-    std::string text;
-    for (const char c : cp437_text)
-        append_utf8(text, cp437_to_unicode(static_cast<std::uint8_t>(c)));
-    return text;
-}
-
 void print_sauce(std::ostream& out, const Sauce& sauce) {
     const auto field = [&](std::string_view label, const std::string& value) {
-        if (!value.empty()) out << "  " << label << ": " << utf8_of(value) << '\n';
+        if (!value.empty()) out << "  " << label << ": " << utf8_of_cp437(value) << '\n';
     };
     field("title", sauce.title);
     field("author", sauce.author);
@@ -349,10 +344,10 @@ void print_sauce(std::ostream& out, const Sauce& sauce) {
     out << '\n';
     out << "  iCE colours: " << (sauce.ice() ? "yes" : "no");
     if (sauce.letter_spacing() != 0) out << ", letter spacing " << sauce.letter_spacing() << " px";
-    if (!sauce.font_name.empty()) out << ", font " << utf8_of(sauce.font_name);
+    if (!sauce.font_name.empty()) out << ", font " << utf8_of_cp437(sauce.font_name);
     out << '\n';
     for (const std::string& comment : sauce.comments)
-        out << "  comment: " << utf8_of(comment) << '\n';
+        out << "  comment: " << utf8_of_cp437(comment) << '\n';
 }
 
 int info(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -361,9 +356,14 @@ int info(const CommandLine& line, std::ostream& out, std::ostream& err) {
         try {
             const DecodedPicture picture = read_picture_file(file, line.from);
             const auto format = line.from ? line.from : format_of_file(file);
+            if (line.json) {
+                out << info_json(file, info_of(*format), picture);
+                continue;
+            }
             out << quoted_name(file) << ": " << info_of(*format).description << ", "
                 << picture.columns << " x " << picture.rows << ", " << picture.lines_used()
                 << " lines used\n";
+            if (!picture.line_ends.empty()) out << "  line ends: " << picture.line_ends << '\n';
             if (picture.sauce) print_sauce(out, *picture.sauce);
             for (const std::string& warning : picture.warnings) out << "  " << warning << '\n';
         } catch (const FileError& error) {
@@ -418,9 +418,16 @@ int run_command_line(std::span<const std::string_view> arguments, std::ostream& 
     }
 }
 
-std::variant<PictureBytes, int> picture_for_editor(std::string_view file, std::ostream& err) {
+std::variant<PictureBytes, int> picture_for_editor(std::span<const std::string_view> arguments,
+                                                   std::ostream& err) {
+    const auto parsed = parse_command_line(arguments);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) return bad_usage(err, error->message);
+    const CommandLine& line = std::get<CommandLine>(parsed);
+    if (line.command != Command::kOpen || line.files.size() != 1)
+        return bad_usage(err, "glyphora FILE opens one file");
+    const std::string& file = line.files[0];
     try {
-        const DecodedPicture picture = read_picture_file(std::string(file), std::nullopt);
+        const DecodedPicture picture = read_picture_file(file, line.from);
         report_warnings(err, file, picture);
         if (const auto warning = page_cut_warning(picture))
             err << kProgram << quoted_name(file) << ": " << *warning << '\n';

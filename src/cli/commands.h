@@ -25,16 +25,17 @@ struct CommandEnvironment {
 };
 
 // Whether the arguments (after the program name) are for the command line rather than the
-// editor: anything but none or one FILE.
+// editor: anything but none or one FILE (with --from).
 bool wants_command_line(std::span<const std::string_view> arguments);
 
 // Runs convert, show, info, --help or --version; returns the exit status.
 int run_command_line(std::span<const std::string_view> arguments, std::ostream& out,
                      std::ostream& err, const CommandEnvironment& environment);
 
-// For `glyphora FILE`: the picture to open into the editor (its first 150 lines and 80
-// columns), read before the terminal is touched. On failure the reason is on `err` and the
-// exit status comes back instead.
-std::variant<PictureBytes, int> picture_for_editor(std::string_view file, std::ostream& err);
+// For `glyphora FILE [--from FMT]` (the arguments after the program name): the picture to
+// open into the editor (its first 150 lines and 80 columns), read before the terminal is
+// touched. On failure the reason is on `err` and the exit status comes back instead.
+std::variant<PictureBytes, int> picture_for_editor(std::span<const std::string_view> arguments,
+                                                   std::ostream& err);
 
 }  // namespace glyphora

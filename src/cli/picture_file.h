@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli/formats.h"
 #include "codecs/decoded_picture.h"
+#include "codecs/format_table.h"
 
 namespace glyphora {
 

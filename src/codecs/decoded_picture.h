@@ -20,6 +20,7 @@ struct DecodedPicture {
     bool ice = false;                   // bright backgrounds, stored as the blink bit
     int letter_spacing = 0;             // 8 or 9 where the input says, else 0
     std::vector<std::string> warnings;  // what was cut or lost, one line each
+    std::string line_ends;              // text: the line ends found (LineEnds::description)
 
     CellGrid cells() const { return grid.view(); }
     int lines_used() const { return grid.rows(); }

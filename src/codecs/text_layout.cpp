@@ -1,6 +1,8 @@
 #include "codecs/text_layout.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "core/display_memory.h"
 
@@ -11,6 +13,23 @@ namespace {
 constexpr int kTabStop = 8;
 
 }  // namespace
+
+std::string LineEnds::description() const {
+    const std::pair<std::string_view, std::size_t> kinds[] = {
+        {"CR LF", cr_lf}, {"LF", lf}, {"CR", cr}};
+    std::string mixed;
+    int found = 0;
+    std::string_view only;
+    for (const auto& [name, count] : kinds) {
+        if (count == 0) continue;
+        ++found;
+        only = name;
+        if (!mixed.empty()) mixed += ", ";
+        mixed += std::to_string(count) + " " + std::string(name);
+    }
+    if (found == 0) return "none";
+    return found == 1 ? std::string(only) : mixed;
+}
 
 TextLayout::TextLayout(const PictureLimits& limits)
     : limits_(limits),

@@ -1,11 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "codecs/picture_grid.h"
 
 namespace glyphora {
+
+// The line ends a text held, counted.
+struct LineEnds {
+    std::size_t cr_lf = 0;
+    std::size_t lf = 0;
+    std::size_t cr = 0;
+
+    // "CR LF", "LF" or "CR" for one kind, the counts of each for a mix, "none" for none.
+    std::string description() const;
+};
 
 // Text laid out in cells as it is read: code page 437 glyphs line after line, a tab going on
 // to the next multiple of 8 columns. Lines and columns beyond what a picture can hold are

@@ -20,15 +20,25 @@ DecodedPicture read_utf8_text(std::span<const std::uint8_t> file, const PictureL
     const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
     TextLayout layout(limits);
     int unmapped = 0;
+    LineEnds ends;
     std::size_t at = 0;
     if (text.starts_with("\xEF\xBB\xBF")) at = 3;
     while (at < text.size()) {
         const auto code_point = decode_utf8(text, at);
         switch (code_point.value_or(kMalformed)) {
             case U'\n':
+                ++ends.lf;
                 layout.end_line();
                 break;
-            case U'\r':  // before LF, or a stray one
+            case U'\r':
+                if (at < text.size() && text[at] == '\n') {
+                    ++at;
+                    ++ends.cr_lf;
+                } else {
+                    ++ends.cr;
+                }
+                layout.end_line();
+                break;
             case kByteOrderMark:
                 break;
             case U'\t':
@@ -43,6 +53,7 @@ DecodedPicture read_utf8_text(std::span<const std::uint8_t> file, const PictureL
     }
     DecodedPicture picture;
     picture.grid = layout.grid(kColumns, kTextAttribute);
+    picture.line_ends = ends.description();
     picture.set_size(layout.widest(), layout.lines());
     if (unmapped > 0) {
         picture.warnings.push_back(std::to_string(unmapped) +

@@ -7,7 +7,7 @@
 
 namespace glyphora {
 
-// UTF-8 text (".TXT"), LF or CR LF line ends, each character mapped to its code page 437
+// UTF-8 text (".TXT"), CR LF, LF or CR line ends, each character mapped to its code page 437
 // byte in attribute 15; a tab goes on to the next multiple of 8 columns. Characters without
 // a byte (and malformed sequences) become "?", with one warning. The picture is as wide as
 // the longest line, at least 80 columns.

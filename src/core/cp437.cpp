@@ -71,6 +71,13 @@ std::string cp437(std::string_view utf8) {
     return out;
 }
 
+std::string utf8_of_cp437(std::string_view cp437_text) {
+    std::string text;
+    for (const char c : cp437_text)
+        append_utf8(text, cp437_to_unicode(static_cast<std::uint8_t>(c)));
+    return text;
+}
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));

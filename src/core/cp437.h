@@ -23,6 +23,9 @@ constexpr bool is_blank_glyph(std::uint8_t byte) {
 // dropped). Used for the program's own texts.
 std::string cp437(std::string_view utf8);
 
+// Code page 437 bytes as UTF-8 text, each byte its glyph.
+std::string utf8_of_cp437(std::string_view cp437_text);
+
 // Decodes the UTF-8 sequence at `position` and moves past it; a malformed sequence (cut off,
 // overlong, a surrogate or past U+10FFFF) gives nullopt and consumes only its first byte.
 std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& position);

@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "codecs/picture_encoders.h"
+#include "codecs/format_table.h"
 #include "core/key.h"
 #include "core/machine.h"
 #include "editor/dialogs.h"
@@ -53,25 +53,27 @@ constexpr std::array<MenuRow, 9> kMenu{{
     {15, "FOR NOT SAVING AT ALL..", "<ESCAPE>", ""},
 }};
 
+// A format of the menu: its letter and screen texts; the encoder is the format table's.
 struct Format {
     char letter;
     std::string_view banner;
     int lines_asked;  // 0, 1 (first only) or 2
     std::string_view name_prompt;
     std::string_view extension;
-    PictureEncoder encode;
+    PictureFormat format;
     bool whole_picture = false;  // the file then holds all of the picture
 };
 
 constexpr std::array<Format, 8> kFormats{{
-    {'a', "aNSi", 2, "NAME OF PIC (.ANS) ", ".ANS", encode_ansi},
-    {'d', "DmP-SaVe -SeMi auToMaTiC-", 1, "NAME OF PIC (*.DMP) ", ".DMP", encode_dmp},
-    {'s', "aSCii", 2, "NAME OF PIC (.ASC) ", ".ASC", encode_ascii},
-    {'m', "KiX ASS(eMBLeR)", 2, "NAME OF PIC (.INC) ", ".INC", encode_assembler},
-    {'c', "C", 2, "NAME OF PIC (.C) ", ".C", encode_c},
-    {'b', "BaNNeR -FuLL auToMaTiC-", 0, "NAME OF PIC (*.BAN) ", ".BAN", encode_banner, true},
-    {'x', "X-TRaKKeR -SeMi auToMaTiC-", 1, "NAME OF PIC (.CNV) ", ".CNV", encode_cnv},
-    {'p', "PaSCaL", 2, "NAME OF PIC (.INC) ", ".INC", encode_pascal},
+    {'a', "aNSi", 2, "NAME OF PIC (.ANS) ", ".ANS", PictureFormat::kAnsi},
+    {'d', "DmP-SaVe -SeMi auToMaTiC-", 1, "NAME OF PIC (*.DMP) ", ".DMP", PictureFormat::kDmp},
+    {'s', "aSCii", 2, "NAME OF PIC (.ASC) ", ".ASC", PictureFormat::kAscii},
+    {'m', "KiX ASS(eMBLeR)", 2, "NAME OF PIC (.INC) ", ".INC", PictureFormat::kAssembler},
+    {'c', "C", 2, "NAME OF PIC (.C) ", ".C", PictureFormat::kC},
+    {'b', "BaNNeR -FuLL auToMaTiC-", 0, "NAME OF PIC (*.BAN) ", ".BAN", PictureFormat::kBanner,
+     true},
+    {'x', "X-TRaKKeR -SeMi auToMaTiC-", 1, "NAME OF PIC (.CNV) ", ".CNV", PictureFormat::kCnv},
+    {'p', "PaSCaL", 2, "NAME OF PIC (.INC) ", ".INC", PictureFormat::kPascal},
 }};
 
 const Format* format_of(char letter) {
@@ -135,7 +137,7 @@ void save_in_format(Editor& editor, const Format& format) {
     Machine& machine = editor.machine;
     const EncodeRequest request{machine.memory, range, name->typed_name,
                                 segment_of(machine.display_kind)};
-    machine.files.write_file(name->full_name, format.encode(request));
+    machine.files.write_file(name->full_name, info_of(format.format).page_encoder(request));
     if (format.whole_picture) machine.rescue.picture_saved();
     machine.console.set_cursor(std::nullopt, std::nullopt, false);
     load_window(machine.memory, editor.view);

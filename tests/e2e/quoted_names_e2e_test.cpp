@@ -85,7 +85,7 @@ TEST(QuotedNames, TheCommandLineShowsControlsInNamesAsEscapes) {
         int status;
         std::string shown;  // a line the name is in
     } cases[] = {
-        {{"info", tall}, 0, shown + ".txt: UTF-8 text, 2 x 201"},
+        {{"info", tall}, 0, shown + ".txt: text, UTF-8 or code page 437, 2 x 201"},
         {{"info", missing}, 1, shown + "gone.ans: No such file or directory"},
         {{"convert", tall, hostile + ".ban"}, 0, shown + ".txt: cut"},
         {{"convert", tall, tall}, 1, shown + ".txt: Is the input file"},

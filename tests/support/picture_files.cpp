@@ -39,4 +39,19 @@ std::vector<std::uint8_t> patterned_cells(int count, int seed) {
     return bytes;
 }
 
+std::string sauce_record(int width, int flags, int comments) {
+    std::string record =
+        "SAUCE00" + std::string(35, 'T') + std::string(20, 'A') + std::string(20, 'G') + "20261224";
+    record += std::string("\0\0\0\0", 4);
+    record += '\x01';  // character
+    record += '\x01';  // ANSi
+    record += static_cast<char>(width & 0xFF);
+    record += static_cast<char>(width >> 8);
+    record += std::string("\0\0\0\0\0\0", 6);
+    record += static_cast<char>(comments);
+    record += static_cast<char>(flags);
+    record += std::string(22, '\0');
+    return record;
+}
+
 }  // namespace glyphora::testing

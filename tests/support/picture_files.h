@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,5 +19,9 @@ std::vector<std::uint8_t> screen_image_bytes(int offset, const std::vector<std::
 
 // `count` bytes of cells whose character and attribute tell their position apart.
 std::vector<std::uint8_t> patterned_cells(int count, int seed);
+
+// The SAUCE record of character art `width` columns wide with `comments` comment lines:
+// title all T, author all A, group all G, dated 20261224.
+std::string sauce_record(int width, int flags, int comments = 0);
 
 }  // namespace glyphora::testing

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "codecs/decoded_picture.h"
+#include "codecs/picture_encoders.h"
 
 namespace glyphora {
 
@@ -30,19 +31,23 @@ using PictureReader = DecodedPicture (*)(std::span<const std::uint8_t>, const Pi
 // What a format's files hold: a picture of any size, or the editor's page of 80 x 150.
 enum class Holds { kAnySize, kEditorPage };
 
-// What the command line knows of a format: its name for --from/--to, its file name
-// extensions, how it is read (none for the write-only ones) and its description.
+// One row of the format table: the name for --from and --to, the file name extensions, the
+// reader (none for the formats only written), the save dialog's encoder of the editor's
+// page (none for the formats it does not save), whether it is written, what its files hold
+// and the description info gives.
 struct FormatInfo {
     PictureFormat format;
     std::string_view name;
-    std::string_view extensions;  // blank-separated
+    std::string_view extensions;  // lower case, blank-separated, the name's own first
     PictureReader reader;
+    PictureEncoder page_encoder;
     bool writable;
     Holds holds;
     std::string_view description;
 };
 
-std::span<const FormatInfo> all_formats();
+// Every format, in the order of PictureFormat.
+std::span<const FormatInfo> format_table();
 const FormatInfo& info_of(PictureFormat format);
 
 inline bool holds_page_only(PictureFormat format) {

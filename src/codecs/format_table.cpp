@@ -1,4 +1,4 @@
-#include "cli/formats.h"
+#include "codecs/format_table.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 
 #include "codecs/ansi_reader.h"
 #include "codecs/binary_text.h"
+#include "codecs/scene_text.h"
 #include "codecs/screen_image_readers.h"
-#include "codecs/utf8_text.h"
 #include "codecs/xbin_reader.h"
 
 namespace glyphora {
@@ -17,30 +17,32 @@ namespace glyphora {
 namespace {
 
 constexpr std::array<FormatInfo, 14> kFormats{{
-    // NFO and DIZ files are code page 437 text that the scene reads as ANSI art.
-    {PictureFormat::kAnsi, "ans", "ans nfo diz", read_ansi, true, Holds::kAnySize,
+    {PictureFormat::kAnsi, "ans", "ans", read_ansi, encode_ansi, true, Holds::kAnySize,
      "ANSI art (SAUCE and iCE read)"},
-    {PictureFormat::kBinaryText, "bin", "bin", read_binary_text, true, Holds::kAnySize,
+    {PictureFormat::kBinaryText, "bin", "bin", read_binary_text, nullptr, true, Holds::kAnySize,
      "binary text, 160 bytes a line"},
-    {PictureFormat::kBanner, "ban", "ban", read_screen_image_file, true, Holds::kEditorPage,
-     "BANNER image, all 150 lines"},
-    {PictureFormat::kDmp, "dmp", "dmp", read_screen_image_file, true, Holds::kEditorPage,
-     "DMP image, one 25-line screen"},
-    {PictureFormat::kAscii, "asc", "asc", read_ascii, true, Holds::kEditorPage,
-     "ASCII text, code page 437, CR LF"},
-    {PictureFormat::kText, "txt", "txt", read_utf8_text, true, Holds::kAnySize, "UTF-8 text"},
-    {PictureFormat::kXBin, "xb", "xb xbin", read_xbin, false, Holds::kAnySize, "XBin, read only"},
-    {PictureFormat::kC, "c", "c", nullptr, true, Holds::kEditorPage, "C source"},
-    {PictureFormat::kPascal, "pas", "pas", nullptr, true, Holds::kEditorPage, "Pascal include"},
-    {PictureFormat::kAssembler, "asm", "asm", nullptr, true, Holds::kEditorPage,
+    {PictureFormat::kBanner, "ban", "ban", read_screen_image_file, encode_banner, true,
+     Holds::kEditorPage, "BANNER image, all 150 lines"},
+    {PictureFormat::kDmp, "dmp", "dmp", read_screen_image_file, encode_dmp, true,
+     Holds::kEditorPage, "DMP image, one 25-line screen"},
+    {PictureFormat::kAscii, "asc", "asc nfo diz", read_scene_text, encode_ascii, true,
+     Holds::kEditorPage, "text in code page 437"},
+    {PictureFormat::kText, "txt", "txt", read_text_file, nullptr, true, Holds::kAnySize,
+     "text, UTF-8 or code page 437"},
+    {PictureFormat::kXBin, "xb", "xb xbin", read_xbin, nullptr, false, Holds::kAnySize,
+     "XBin, read only"},
+    {PictureFormat::kC, "c", "c", nullptr, encode_c, true, Holds::kEditorPage, "C source"},
+    {PictureFormat::kPascal, "pas", "pas", nullptr, encode_pascal, true, Holds::kEditorPage,
+     "Pascal include"},
+    {PictureFormat::kAssembler, "asm", "asm", nullptr, encode_assembler, true, Holds::kEditorPage,
      "assembler include"},
-    {PictureFormat::kCnv, "cnv", "cnv", nullptr, true, Holds::kEditorPage,
+    {PictureFormat::kCnv, "cnv", "cnv", nullptr, encode_cnv, true, Holds::kEditorPage,
      "X-Trakker picture, 28 lines"},
-    {PictureFormat::kPng, "png", "png", nullptr, true, Holds::kAnySize,
+    {PictureFormat::kPng, "png", "png", nullptr, nullptr, true, Holds::kAnySize,
      "PNG image in the font and colours of libansilove"},
-    {PictureFormat::kTerminal, "utf8", "utf8", nullptr, true, Holds::kAnySize,
+    {PictureFormat::kTerminal, "utf8", "utf8", nullptr, nullptr, true, Holds::kAnySize,
      "ANSI for UTF-8 terminals, as show prints it"},
-    {PictureFormat::kHtml, "html", "html htm", nullptr, true, Holds::kAnySize,
+    {PictureFormat::kHtml, "html", "html htm", nullptr, nullptr, true, Holds::kAnySize,
      "HTML page, the picture in one <pre>"},
 }};
 
@@ -75,7 +77,7 @@ std::string extension_of(std::string_view file_name) {
 
 }  // namespace
 
-std::span<const FormatInfo> all_formats() {
+std::span<const FormatInfo> format_table() {
     return kFormats;
 }
 
