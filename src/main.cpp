@@ -173,9 +173,10 @@ int main(int argc, char** argv) {
                                                std::getenv("LANG")};
         if (glyphora::wants_command_line(arguments)) {
             std::ios::sync_with_stdio(false);
-            return glyphora::run_command_line(arguments, std::cout, std::cerr,
-                                              {std::getenv("COLORTERM"), today(),
-                                               GLYPHORA_BUILD_VERSION, terminal_columns(), locale});
+            return glyphora::run_command_line(
+                arguments, std::cout, std::cerr,
+                {std::getenv("COLORTERM"), today(), GLYPHORA_BUILD_VERSION, terminal_columns(),
+                 locale, isatty(STDERR_FILENO) == 1});
         }
         // A terminal in another encoding would show every glyph as two or three characters.
         if (const auto setting = glyphora::non_utf8_locale(locale)) {

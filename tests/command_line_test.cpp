@@ -108,6 +108,12 @@ TEST_F(CommandLineTest, BadUsageExitsTwoWithAHint) {
         {{"info", "a.foo"}, "a.foo: unknown format; name one with --from"},
         {{"--help", "x"}, "--help takes no arguments"},
         {{"a.ans", "b.ans"}, "unknown command 'a.ans'"},
+        {{"convert", "--out-dir", "out", "a.ans"}, "--out-dir needs --to"},
+        {{"convert", "--to", "png", "--out-dir", "out"}, "convert --out-dir wants at least one"},
+        {{"convert", "--to", "png", "--out-dir=", "a.ans"}, "--out-dir wants a directory"},
+        {{"convert", "a.ans", "b.ans", "c.ans"}, "convert wants an input and an output file"},
+        {{"info", "-", "a.ans", "-"}, "standard input (-) can be read only once"},
+        {{"show", "--force", "a.ans"}, "option '--force' is not for show"},
     };
     for (const Case& c : cases) {
         const auto outcome = run(c.arguments);
@@ -295,7 +301,9 @@ TEST_F(CommandLineTest, SauceTravelsFromInputToOutput) {
         {{"convert", plain, path("o.ans"), "--author", "me"}, true, "", 1, false, 0},
     };
     for (const Case& c : cases) {
-        const auto outcome = run(c.arguments);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.emplace_back("--force");  // each case writes over the one before
+        const auto outcome = run(arguments);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         const std::string output = c.arguments[2];
         const auto split = split_sauce(file_bytes(output));

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -14,6 +15,8 @@ constexpr std::string_view kUsage =
     "  glyphora                       the editor\n"
     "  glyphora FILE [--from FMT]     the editor with FILE opened into the picture\n"
     "  glyphora convert IN OUT [options]\n"
+    "  glyphora convert --to FMT --out-dir DIR FILE... [options]\n"
+    "                                 DIR/NAME.FMT for each FILE, side by side\n"
     "  glyphora show FILE...          print pictures for a UTF-8 terminal\n"
     "  glyphora info FILE... [--json] format, size, lines used, SAUCE fields\n"
     "  glyphora -h | --help           this text\n"
@@ -33,6 +36,10 @@ constexpr std::string_view kUsage =
     "  --8px, --9px           letter spacing of png output and the SAUCE record\n"
     "  --size PX              png output scaled down to fit PX x PX pixels (a thumbnail)\n"
     "  --json                 info as one JSON object a file, a line each\n"
+    "  --force                replace an existing file of a format convert reads\n"
+    "\n"
+    "A FILE, IN or OUT of - is standard input or output (a file named - is ./-); input\n"
+    "needs --from unless it is XBin or has a SAUCE record, output needs --to.\n"
     "\n";
 constexpr std::string_view kIncludeNote = "An .INC file needs --to pas or --to asm.";
 constexpr std::size_t kHelpWidth = 90;
@@ -68,7 +75,7 @@ struct OptionRule {
     std::string_view commands;  // the commands that accept it: c(onvert) s(how) i(nfo) o(pen)
 };
 
-constexpr std::array<OptionRule, 19> kOptions{{
+constexpr std::array<OptionRule, 21> kOptions{{
     {"--from", Takes::kValue, "csio"},    {"--to", Takes::kValue, "c"},
     {"--first", Takes::kValue, "cs"},     {"--last", Takes::kValue, "cs"},
     {"--name", Takes::kValue, "c"},       {"--sauce", Takes::kNothing, "c"},
@@ -78,6 +85,7 @@ constexpr std::array<OptionRule, 19> kOptions{{
     {"--ice", Takes::kNothing, "cs"},     {"--no-ice", Takes::kNothing, "cs"},
     {"--8px", Takes::kNothing, "c"},      {"--9px", Takes::kNothing, "c"},
     {"--size", Takes::kValue, "c"},       {"--json", Takes::kNothing, "i"},
+    {"--out-dir", Takes::kValue, "c"},    {"--force", Takes::kNothing, "c"},
     {"--", Takes::kNothing, "csio"},
 }};
 
@@ -160,7 +168,32 @@ std::optional<std::string> apply(CommandLine& line, std::string_view option,
         line.size = pixels;
     } else if (option == "--json") {
         line.json = true;
+    } else if (option == "--out-dir") {
+        if (value.empty()) return "--out-dir wants a directory";
+        line.out_dir = std::string(value);
+    } else if (option == "--force") {
+        line.force = true;
     }
+    return std::nullopt;
+}
+
+// What is wrong with the files the command names, if anything.
+std::optional<std::string> check_files(const CommandLine& line) {
+    const auto inputs = std::span<const std::string>(line.files)
+                            .first(line.command == Command::kConvert && !line.out_dir
+                                       ? std::min<std::size_t>(line.files.size(), 1)
+                                       : line.files.size());
+    const auto standard = std::count(inputs.begin(), inputs.end(), kStandardStream);
+    if (line.command == Command::kConvert && line.out_dir) {
+        if (!line.to) return "--out-dir needs --to";
+        if (line.files.empty()) return "convert --out-dir wants at least one file";
+        if (standard > 0) return "--out-dir names its files after the inputs; - has no name";
+        return std::nullopt;
+    }
+    if (line.command == Command::kConvert && line.files.size() != 2)
+        return "convert wants an input and an output file (or --out-dir DIR and files)";
+    if (line.files.empty()) return std::string(name_of(line.command)) + " wants at least one file";
+    if (standard > 1) return "standard input (-) can be read only once";
     return std::nullopt;
 }
 
@@ -204,10 +237,7 @@ std::variant<CommandLine, UsageError> parse_command(Command command,
     if (line.sauce && line.no_sauce) return UsageError{"--sauce and --no-sauce contradict"};
     if (line.first && line.last && *line.last < *line.first)
         return UsageError{"--last is before --first"};
-    if (command == Command::kConvert && line.files.size() != 2)
-        return UsageError{"convert wants an input and an output file"};
-    if (command != Command::kConvert && line.files.empty())
-        return UsageError{std::string(name_of(command)) + " wants at least one file"};
+    if (auto message = check_files(line)) return UsageError{*message};
     return line;
 }
 

@@ -31,9 +31,14 @@ struct CommandLine {
     std::optional<std::string> group;
     std::optional<bool> ice;
     std::optional<int> letter_spacing;
-    std::optional<int> size;  // the largest width and height of png output, in pixels
-    bool json = false;        // info as JSON
+    std::optional<int> size;             // the largest width and height of png output, in pixels
+    bool json = false;                   // info as JSON
+    std::optional<std::string> out_dir;  // convert: every file into this directory
+    bool force = false;                  // convert: replace a picture file
 };
+
+// The name that stands for standard input (show, info, convert) and standard output (convert).
+inline constexpr std::string_view kStandardStream = "-";
 
 // Bad usage: what was wrong, for one line on standard error.
 struct UsageError {

@@ -1,11 +1,15 @@
 #include "cli/commands.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
+#include "cli/batch_convert.h"
 #include "cli/command_line.h"
 #include "cli/host_files.h"
 #include "cli/info_json.h"
 #include "cli/picture_file.h"
+#include "cli/standard_streams.h"
 #include "codecs/ansi_export.h"
 #include "codecs/binary_text.h"
 #include "codecs/editor_page.h"
@@ -266,11 +270,70 @@ std::optional<std::string> misplaced_option(const CommandLine& line, PictureForm
     return std::nullopt;
 }
 
-int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment& environment) {
-    const std::string& input = line.files[0];
-    const std::string& output = line.files[1];
+// Whether the file may hold a picture the program reads: its name says so, or it is written
+// in such a format. Those are replaced only with --force.
+bool may_hold_a_picture(const std::string& output, PictureFormat format) {
+    const auto named = format_of_file(output);
+    return info_of(format).reader != nullptr || (named && info_of(*named).reader != nullptr);
+}
+
+// A directory of that name is not taken: writing fails on it with its own message.
+bool name_taken(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+void write_output(const std::string& output, const FileBytes& bytes, Replacing replacing,
+                  std::ostream& out) {
+    if (!is_standard_stream(output)) return write_output_file(output, bytes, replacing);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) throw FileError("standard output", "Write error");
+}
+
+// One input into one output in the format; fails with FileError.
+void convert_file(const CommandLine& line, const std::string& input, const std::string& output,
+                  PictureFormat format, std::ostream& out, std::ostream& err,
+                  const CommandEnvironment& environment) {
+    const bool to_stream = is_standard_stream(output);
+    // Writing over the input would lose what the picture cannot hold (lines, columns, SAUCE).
+    if (!to_stream && !is_standard_stream(input) && is_same_file(input, output))
+        throw FileError(output, "Is the input file; convert never writes over its input");
+    const Replacing replacing = to_stream || line.force || !may_hold_a_picture(output, format)
+                                    ? Replacing::kAllowed
+                                    : Replacing::kRefused;
+    if (replacing == Replacing::kRefused && name_taken(output)) {
+        throw FileError(output, line.out_dir ? "Exists; --force replaces it"
+                                             : "Exists; --force replaces it, and --out-dir DIR "
+                                               "converts many files");
+    }
+    const DecodedPicture picture = read_picture_input(input, line.from).picture;
+    const std::string input_shown = input_name(input);
+    report_warnings(err, input_shown, picture);
+    if (writes_page(format, line)) {
+        if (const auto warning = page_cut_warning(picture))
+            err << kProgram << quoted_name(input_shown) << ": " << *warning << '\n';
+    }
+    const std::string output_shown = to_stream ? "standard output" : output;
+    FileBytes bytes;
+    std::vector<std::string> warnings;
+    try {
+        bytes = encode(format, picture, line, to_stream ? input : output, environment, warnings);
+    } catch (const std::runtime_error& error) {
+        throw FileError(output_shown, error.what());
+    }
+    write_output(output, bytes, replacing, out);
+    for (const std::string& warning : warnings)
+        err << kProgram << quoted_name(output_shown) << ": " << warning << '\n';
+}
+
+int convert(const CommandLine& line, std::ostream& out, std::ostream& err,
+            const CommandEnvironment& environment) {
+    const std::string& output = line.out_dir ? *line.out_dir : line.files[1];
     const auto format = line.to ? line.to : format_of_file(output);
     if (!format) {
+        if (is_standard_stream(output)) return bad_usage(err, "standard output (-) needs --to");
         return bad_usage(
             err, output + (is_include_file(output) ? ": an .INC file needs --to pas or --to asm"
                                                    : ": unknown format; name one with --to"));
@@ -279,26 +342,26 @@ int convert(const CommandLine& line, std::ostream& err, const CommandEnvironment
         return bad_usage(err,
                          "the " + std::string(info_of(*format).name) + " format cannot be written");
     if (const auto misplaced = misplaced_option(line, *format)) return bad_usage(err, *misplaced);
-    // Writing over the input would lose what the picture cannot hold (lines, columns, SAUCE).
-    if (is_same_file(input, output))
-        throw FileError(output, "Is the input file; convert never writes over its input");
-    const DecodedPicture picture = read_picture_file(input, line.from);
-    report_warnings(err, input, picture);
-    if (writes_page(*format, line)) {
-        if (const auto warning = page_cut_warning(picture))
-            err << kProgram << quoted_name(input) << ": " << *warning << '\n';
+    if (!line.out_dir) {
+        convert_file(line, line.files[0], output, *format, out, err, environment);
+        return kExitSuccess;
     }
-    FileBytes bytes;
-    std::vector<std::string> warnings;
-    try {
-        bytes = encode(*format, picture, line, output, environment, warnings);
-    } catch (const std::runtime_error& error) {
-        throw FileError(output, error.what());
-    }
-    write_output_file(output, bytes);
-    for (const std::string& warning : warnings)
-        err << kProgram << quoted_name(output) << ": " << warning << '\n';
-    return kExitSuccess;
+    const auto convert_one = [&](const std::string& input, const std::string& into,
+                                 std::ostream& messages) {
+        try {
+            convert_file(line, input, into, *format, out, messages, environment);
+            return true;
+        } catch (const FileError& error) {
+            failed_file(messages, error);
+        } catch (const std::exception& error) {  // an unknown format, a range, memory
+            messages << kProgram << quoted_name(error.what()) << '\n';
+        }
+        return false;
+    };
+    const std::string_view extensions = info_of(*format).extensions;
+    return convert_many({line.files, *line.out_dir, extensions.substr(0, extensions.find(' ')),
+                         environment.error_is_terminal},
+                        err, convert_one);
 }
 
 int show(const CommandLine& line, std::ostream& out, std::ostream& err,
@@ -308,8 +371,8 @@ int show(const CommandLine& line, std::ostream& out, std::ostream& err,
     int status = kExitSuccess;
     for (const std::string& file : line.files) {
         try {
-            const DecodedPicture picture = read_picture_file(file, line.from);
-            report_warnings(err, file, picture);
+            const DecodedPicture picture = read_picture_input(file, line.from).picture;
+            report_warnings(err, input_name(file), picture);
             if (picture.lines_used() == 0 && !line.first && !line.last) continue;
             std::vector<std::string> no_warnings;
             const FileBytes bytes =
@@ -354,13 +417,12 @@ int info(const CommandLine& line, std::ostream& out, std::ostream& err) {
     int status = kExitSuccess;
     for (const std::string& file : line.files) {
         try {
-            const DecodedPicture picture = read_picture_file(file, line.from);
-            const auto format = line.from ? line.from : format_of_file(file);
+            const auto [format, picture] = read_picture_input(file, line.from);
             if (line.json) {
-                out << info_json(file, info_of(*format), picture);
+                out << info_json(input_name(file), info_of(format), picture);
                 continue;
             }
-            out << quoted_name(file) << ": " << info_of(*format).description << ", "
+            out << quoted_name(input_name(file)) << ": " << info_of(format).description << ", "
                 << picture.columns << " x " << picture.rows << ", " << picture.lines_used()
                 << " lines used\n";
             if (!picture.line_ends.empty()) out << "  line ends: " << picture.line_ends << '\n';
@@ -399,7 +461,7 @@ int run_command_line(std::span<const std::string_view> arguments, std::ostream& 
                 out << completion_words();
                 return kExitSuccess;
             case Command::kConvert:
-                return convert(line, err, environment);
+                return convert(line, out, err, environment);
             case Command::kShow:
                 return show(line, out, err, environment);
             case Command::kInfo:

@@ -20,8 +20,9 @@ struct CommandEnvironment {
     const char* colorterm = nullptr;  // COLORTERM
     std::string today;                // CCYYMMDD, the date of SAUCE records
     std::string_view build_version;
-    int terminal_columns = 0;  // the width of the terminal on standard output, 0 for none
-    LocaleVariables locale;    // LC_ALL, LC_CTYPE, LANG
+    int terminal_columns = 0;        // the width of the terminal on standard output, 0 for none
+    LocaleVariables locale;          // LC_ALL, LC_CTYPE, LANG
+    bool error_is_terminal = false;  // standard error goes to a terminal
 };
 
 // Whether the arguments (after the program name) are for the command line rather than the

@@ -45,10 +45,13 @@ bool is_same_file(const std::string& one, const std::string& other) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes,
+                       Replacing replacing) {
     struct stat status {};
-    const bool exists = ::stat(path.c_str(), &status) == 0;
-    if (exists && S_ISDIR(status.st_mode)) fail(path, EISDIR);
+    const bool found = ::stat(path.c_str(), &status) == 0;
+    if (found && S_ISDIR(status.st_mode)) fail(path, EISDIR);
+    // Where replacing is refused, whatever has the name is the placement's to refuse.
+    const bool exists = found && replacing == Replacing::kAllowed;
     if (exists && !S_ISREG(status.st_mode)) throw FileError(path, "Not a regular file");
     // A symbolic link keeps pointing at the file it names, which is the one replaced.
     std::error_code error;
@@ -64,8 +67,10 @@ void write_output_file(const std::string& path, std::span<const std::uint8_t> by
     if (const int failure = writer.write(bytes); failure != 0) fail(path, failure);
     // A new file has nothing to lose to a power cut and is not waited for.
     const Durability durability = exists ? Durability::kSynced : Durability::kNewFileUnsynced;
-    if (const int failure =
-            writer.place(target.filename().c_str(), Placement::kReplace, durability);
+    if (const int failure = writer.place(
+            target.filename().c_str(),
+            replacing == Replacing::kAllowed ? Placement::kReplace : Placement::kNewName,
+            durability);
         failure != 0)
         fail(path, failure);
 }

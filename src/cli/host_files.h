@@ -26,10 +26,15 @@ FileBytes read_input_file(const std::string& path);
 // link): the same device and inode.
 bool is_same_file(const std::string& one, const std::string& other);
 
+// Whether writing a file may replace one of that name.
+enum class Replacing { kAllowed, kRefused };
+
 // Creates or replaces the file with exactly these bytes through the file writer
 // (core/file_writer): a failure keeps the previous file and leaves neither a partial nor a
 // temporary one. A replaced file keeps its mode, and the new one is on the disk before it takes
-// the old one's place.
-void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes);
+// the old one's place. When replacing is refused, a name taken meanwhile (even by a link) fails
+// with "File exists" and is left alone.
+void write_output_file(const std::string& path, std::span<const std::uint8_t> bytes,
+                       Replacing replacing = Replacing::kAllowed);
 
 }  // namespace glyphora

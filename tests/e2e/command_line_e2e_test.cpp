@@ -90,7 +90,7 @@ TEST_F(CommandLineProcess, AFullDiskKeepsThePreviousFileAndLeavesNothingBehind) 
     write_text(path("out.bin"), "previous");
     // A file size limit of 1 KiB stands in for the full disk; the signal it raises is ignored
     // so that the write fails with an error.
-    const Finished full = run("convert big.txt out.bin", "ulimit -f 1; trap '' XFSZ;");
+    const Finished full = run("convert --force big.txt out.bin", "ulimit -f 1; trap '' XFSZ;");
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "glyphora: out.bin: File too large\n");
     EXPECT_EQ(read_text(path("out.bin")), "previous");
