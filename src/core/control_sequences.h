@@ -62,6 +62,10 @@ inline constexpr std::string_view kAutowrapMode = "7";
 inline constexpr std::string_view kSgrResetBody = "0m";
 inline constexpr std::string_view kSgrReset = joined<kCsi, kSgrResetBody>;
 
+// EL: erase from the cursor to the end of the line.
+inline constexpr std::string_view kEraseToLineEndBody = "K";
+inline constexpr std::string_view kEraseToLineEnd = joined<kCsi, kEraseToLineEndBody>;
+
 // CSI parameters m: select graphic rendition.
 inline std::string sgr(std::string_view parameters) {
     std::string out(kCsi);

@@ -28,8 +28,6 @@ inline constexpr std::string_view kEndSynchronizedFrame = reset_mode<kSynchroniz
 // Erasing and placing.
 inline constexpr std::string_view kClearScreenBody = "2J";
 inline constexpr std::string_view kClearScreen = joined<kCsi, kClearScreenBody>;
-inline constexpr std::string_view kEraseToLineEndBody = "K";
-inline constexpr std::string_view kEraseToLineEnd = joined<kCsi, kEraseToLineEndBody>;
 inline constexpr std::string_view kCursorHomeBody = "H";
 inline constexpr std::string_view kCursorHome = joined<kCsi, kCursorHomeBody>;
 inline constexpr std::string_view kWholeScrollRegionBody = "r";
