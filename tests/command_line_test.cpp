@@ -531,12 +531,29 @@ TEST_F(CommandLineTest, AReadOnlyDirectoryKeepsThePreviousFileAndGetsNothingElse
     testing::write_bytes(target / "old.ans", "previous");
     ::chmod(target.c_str(), 0555);
     testing::run_unprivileged(directory_.path(), [&] {
-        const auto outcome = run({"convert", input, (target / "old.ans").string()});
+        const auto outcome = run({"convert", input, (target / "old.ans").string(), "--force"});
         EXPECT_EQ(outcome.status, kExitFailedFile);
+        EXPECT_NE(outcome.err.find("Permission denied"), std::string::npos) << outcome.err;
         EXPECT_EQ(testing::text_of(file_bytes(target / "old.ans")), "previous");
         EXPECT_EQ(names_in(target), std::vector<std::string>{"old.ans"});
     });
     ::chmod(target.c_str(), 0755);
+}
+
+// A file that is replaced keeps its permissions, whatever the process's umask would give.
+TEST_F(CommandLineTest, AReplacedFileKeepsItsMode) {
+    const std::string input = banner_file();
+    for (const std::string name : {"old.png", "old.ans"}) {
+        testing::write_bytes(path(name), "previous");
+        ::chmod(path(name).c_str(), 0604);
+        const auto outcome = run({"convert", input, path(name), "--force"});
+        ASSERT_EQ(outcome.status, kExitSuccess) << outcome.err;
+        EXPECT_NE(testing::text_of(file_bytes(path(name))), "previous") << name;
+        EXPECT_EQ(std::filesystem::status(path(name)).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::others_read)
+            << name;
+    }
 }
 
 TEST_F(CommandLineTest, AnUnreadableFileIsRefused) {

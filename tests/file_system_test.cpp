@@ -277,21 +277,28 @@ TEST_F(FileSystemTest, TheSweepRemovesOnlyStaleTemporaryFilesOfThisProgram) {
         bool old;
         bool locked;  // its writer's lock is held (another namespace, a reused number)
         bool removed;
+        bool foreign = false;  // another user's (only where the test may hand it over)
     } cases[] = {
         {".glyphora-" + ended + "-12345.tmp", true, false, true},
         {".glyphora-" + running + "-12345.tmp", true, false, false},  // its save still runs
         {".glyphora-" + ended + "-777.tmp", false, false, false},     // written after the start
         {".glyphora-" + ended + "-778.tmp", true, true, false},
+        {".glyphora-" + ended + "-779.tmp", true, false, false, true},
         // No process number: whose it is cannot be told (the command line used such names).
         {".glyphora-4242424242.tmp", true, false, false},
         {".glyphora-notes.tmp", true, false, false},
         {"glyphora-" + ended + "-1.tmp", true, false, false},
         {".glyphora-" + ended + "-1.tmpx", true, false, false},
     };
+    const bool may_hand_over = ::geteuid() == 0;
     const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
     std::vector<Descriptor> locks;
     for (const auto& c : cases) {
+        if (c.foreign && !may_hand_over) continue;
         write_text(at(c.name), "partial");
+        if (c.foreign) {
+            ASSERT_EQ(::chown(at(c.name).c_str(), 65534, 65534), 0);
+        }
         if (c.old) fs::last_write_time(at(c.name), long_ago);
         if (c.locked) {
             locks.emplace_back(::open(at(c.name).c_str(), O_RDONLY | O_CLOEXEC));
@@ -305,7 +312,10 @@ TEST_F(FileSystemTest, TheSweepRemovesOnlyStaleTemporaryFilesOfThisProgram) {
         if (!c.old) fs::last_write_time(at(c.name), long_ago + std::chrono::hours(2));
     }
     files.sweep_stale_temporaries();
-    for (const auto& c : cases) EXPECT_EQ(fs::exists(at(c.name)), !c.removed) << c.name;
+    for (const auto& c : cases) {
+        if (c.foreign && !may_hand_over) continue;
+        EXPECT_EQ(fs::exists(at(c.name)), !c.removed) << c.name;
+    }
     EXPECT_TRUE(fs::is_directory(at(".glyphora-" + ended + "-9.tmp")));
 }
 

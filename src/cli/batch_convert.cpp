@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/control_sequences.h"
 #include "core/quoted_name.h"
 
 namespace glyphora {
@@ -21,7 +22,8 @@ namespace glyphora {
 namespace {
 
 constexpr std::string_view kProgram = "glyphora: ";
-constexpr std::string_view kEraseLine = "\r\x1b[K";
+constexpr std::string_view kLineStart = "\r";
+constexpr std::string_view kEraseLine = joined<kLineStart, kEraseToLineEnd>;
 
 // The file a name leads to, if it exists.
 std::optional<std::pair<dev_t, ino_t>> identity_of(const std::string& path) {
@@ -70,7 +72,7 @@ class BatchReport {
         if (show_progress_) {
             err_ << '\r' << kProgram << done_ << " of " << total_ << " files";
             if (failed_ > 0) err_ << ", " << failed_ << " failed";
-            err_ << "\x1b[K" << std::flush;
+            err_ << kEraseToLineEnd << std::flush;
         }
     }
 

@@ -3,12 +3,11 @@
 #include <array>
 
 #include "core/attribute.h"
+#include "core/control_sequences.h"
 
 namespace glyphora {
 
 namespace {
-
-constexpr char kEscapeByte = 27;
 
 char ansi_colour_digit(int colour) {
     return static_cast<char>('0' + ansi_colour_number(colour));
@@ -18,7 +17,7 @@ char ansi_colour_digit(int colour) {
 
 std::string ansi_escape_sequence(int attribute_byte) {
     const Attribute attribute{static_cast<std::uint8_t>(attribute_byte)};
-    std::string sequence{kEscapeByte, '['};
+    std::string sequence(kCsi);
     if (!attribute.blinks()) sequence += "0;";
     sequence += attribute.bright() ? "1;3" : "0;3";
     sequence += ansi_colour_digit(attribute.foreground() & 7);

@@ -8,12 +8,12 @@
 
 #include "codecs/extended_colours.h"
 #include "core/attribute.h"
+#include "core/control_sequences.h"
 
 namespace glyphora {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kBell = 7;
 constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kLineFeed = 10;
@@ -163,7 +163,7 @@ void AnsiInterpreter::run(std::span<const std::uint8_t> bytes) {
         switch (byte) {
             case kEndOfFileByte:
                 return;
-            case kEscape:
+            case kEscapeByte:
                 escape_at_ = at;
                 at = escape(bytes, at + 1);
                 if (stopped_at_ != SIZE_MAX) return;
@@ -215,7 +215,7 @@ std::size_t AnsiInterpreter::control_string(std::span<const std::uint8_t> bytes,
         const std::uint8_t byte = bytes[end];
         if (byte == kEndOfFileByte) return end;
         if (byte == kBell && bell_ends) return end + 1;
-        if (byte == kEscape)
+        if (byte == kEscapeByte)
             return end + 1 < bytes.size() && bytes[end + 1] == '\\' ? end + 2 : end;
     }
     ends.none_from = at;
@@ -269,7 +269,7 @@ std::size_t AnsiInterpreter::sequence(std::span<const std::uint8_t> bytes, std::
             if (!private_sequence)
                 control(byte, std::span<const Parameter>(parameters.data(), used));
             return at + 1;
-        } else if (byte == kEscape || byte == kEndOfFileByte) {
+        } else if (byte == kEscapeByte || byte == kEndOfFileByte) {
             return at;  // a new sequence, or the end of the art, cuts this one
         } else {
             // A byte that is no part of a sequence: ansilove reads past it, and the

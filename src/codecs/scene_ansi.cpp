@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codecs/sgr_change.h"
+#include "core/control_sequences.h"
 #include "core/cp437.h"
 
 namespace glyphora {
@@ -60,7 +61,7 @@ std::uint8_t written_glyph(std::uint8_t glyph) {
 }
 
 std::size_t cursor_forward_size(int count) {
-    return 3 + std::to_string(count).size();  // ESC "[" count "C"
+    return csi_with_count(count, 'C').size();
 }
 
 enum class Step : std::uint8_t { kCell, kRun, kRowEnd };
@@ -265,7 +266,7 @@ void Writer::emit(const Token& token, const Entry& entry, int y) {
     FileBytes& out = result_.bytes;
     if (entry.way == Way::kSkipped) {
         if (token.step == Step::kRun)
-            append(out, "\x1b[" + std::to_string(token.count) + "C");
+            append(out, csi_with_count(token.count, 'C'));
         else
             append(out, "\r\n");
         return;

@@ -6,6 +6,7 @@
 #include "codecs/ansi_reader.h"
 #include "codecs/text_layout.h"
 #include "codecs/utf8_text.h"
+#include "core/control_sequences.h"
 #include "core/cp437.h"
 #include "core/display_memory.h"
 
@@ -33,9 +34,7 @@ bool is_utf8_beyond_ascii(std::span<const std::uint8_t> file) {
 }
 
 bool holds_escape_sequences(std::span<const std::uint8_t> text) {
-    constexpr std::string_view kSequenceStart = "\x1b[";
-    return std::search(text.begin(), text.end(), kSequenceStart.begin(), kSequenceStart.end()) !=
-           text.end();
+    return std::search(text.begin(), text.end(), kCsi.begin(), kCsi.end()) != text.end();
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include <array>
 
 #include "core/attribute.h"
+#include "core/control_sequences.h"
 
 namespace glyphora {
 
 namespace {
 
 constexpr int kDefaultForeground = 7;
-constexpr std::size_t kEscapeAndFinalBytes = 3;  // ESC "[" ... "m"
+constexpr std::size_t kCsiAndFinalBytes = kCsi.size() + 1;  // CSI ... "m"
 
 // Up to five parameters, each one or two digits.
 struct Parameters {
@@ -60,14 +61,13 @@ Parameters change_of(std::uint8_t from_byte, std::uint8_t to_byte) {
 
 std::size_t sgr_change_size(std::uint8_t from, std::uint8_t to) {
     const Parameters parameters = change_of(from, to);
-    return parameters.count == 0 ? 0 : kEscapeAndFinalBytes + parameters.text_size();
+    return parameters.count == 0 ? 0 : kCsiAndFinalBytes + parameters.text_size();
 }
 
 void append_sgr_change(FileBytes& out, std::uint8_t from, std::uint8_t to) {
     const Parameters parameters = change_of(from, to);
     if (parameters.count == 0) return;
-    out.push_back(27);
-    out.push_back('[');
+    out.insert(out.end(), kCsi.begin(), kCsi.end());
     for (std::size_t i = 0; i < parameters.count; ++i) {
         if (i > 0) out.push_back(';');
         const int value = parameters.values[i];

@@ -4,13 +4,15 @@
 #include <string>
 
 #include "core/attribute.h"
+#include "core/control_sequences.h"
 #include "core/cp437.h"
 
 namespace glyphora {
 
 namespace {
 
-constexpr std::string_view kRowEnd = "\x1b[0m\r\n";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kRowEnd = joined<kSgrReset, kLineEnd>;
 
 std::string sequence_of(Attribute attribute, ColourMode mode, BlinkMeaning blink) {
     std::string parameters = "0";
@@ -18,7 +20,7 @@ std::string sequence_of(Attribute attribute, ColourMode mode, BlinkMeaning blink
     const bool bright_background = attribute.blinks() && blink == BlinkMeaning::kBrightBackground;
     append_background(parameters, mode, attribute.background() | (bright_background ? 8 : 0));
     if (attribute.blinks() && !bright_background) parameters += ";5";
-    return "\x1b[" + parameters + "m";
+    return sgr(parameters);
 }
 
 }  // namespace

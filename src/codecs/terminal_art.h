@@ -4,6 +4,7 @@
 
 #include "codecs/cell_grid.h"
 #include "core/colours.h"
+#include "core/control_sequences.h"
 #include "core/file_bytes.h"
 
 namespace glyphora {
@@ -17,7 +18,7 @@ enum class BlinkMeaning { kBlink, kBrightBackground };
 FileBytes terminal_art_bytes(const CellGrid& cells, ColourMode mode, BlinkMeaning blink);
 
 // Around art wider than the terminal: rows are cut at its right edge instead of wrapping.
-inline constexpr std::string_view kLineWrapOff = "\x1b[?7l";
-inline constexpr std::string_view kLineWrapOn = "\x1b[?7h";
+inline constexpr std::string_view kLineWrapOff = reset_mode<kAutowrapMode>;
+inline constexpr std::string_view kLineWrapOn = set_mode<kAutowrapMode>;
 
 }  // namespace glyphora

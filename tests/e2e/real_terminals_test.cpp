@@ -141,7 +141,9 @@ class RealTerminalTest : public ::testing::TestWithParam<Terminal> {
 
 TEST_P(RealTerminalTest, ExactColoursNoAnswerTakenAsAKeyAndItsOwnPaletteBack) {
     const auto display_file = directory_.path() / "display";
-    const Process server("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" +
+    // -noreset: without it the server resets as each screenshot's client leaves, and a terminal
+    // that connects just then is refused.
+    const Process server("exec Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>" +
                          display_file.string() + " >/dev/null 2>&1");
     // Xvfb writes the number and a line end once it is ready; until then the file is empty
     // or partly written, and no other server's display may be taken for ours.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/control_sequences.h"
+
 namespace glyphora {
 
 // Where a control string (DCS or OSC, as terminals send their answers) ends, for the two
@@ -22,13 +24,12 @@ enum class ControlStringStep {
 // `held`: the byte before was an ESC of the string (kHeld). A held ESC that nothing follows
 // (the input stays quiet) has ended the string as well.
 constexpr ControlStringStep control_string_step(bool held, std::uint8_t byte) {
-    constexpr std::uint8_t kEsc = 0x1B;
     if (held) {
         if (byte == '\\') return ControlStringStep::kEnded;
-        return byte == kEsc ? ControlStringStep::kEndedThenEscape
-                            : ControlStringStep::kCutBySequence;
+        return byte == kEscapeByte ? ControlStringStep::kEndedThenEscape
+                                   : ControlStringStep::kCutBySequence;
     }
-    if (byte == kEsc) return ControlStringStep::kHeld;
+    if (byte == kEscapeByte) return ControlStringStep::kHeld;
     if (byte == 0x07) return ControlStringStep::kEnded;
     if (byte == 0x18 || byte == 0x1A) return ControlStringStep::kCancelled;
     return ControlStringStep::kText;

@@ -2,29 +2,22 @@
 
 #include <initializer_list>
 
+#include "platform/terminal/terminal_sequences.h"
 namespace glyphora {
 
 namespace {
 
-// CSI n <final>, with n left out where it is 1.
-std::string step(int count, char final_byte) {
-    std::string out = "\x1b[";
-    if (count != 1) out += std::to_string(count);
-    out += final_byte;
-    return out;
-}
-
 std::string absolute(CellPosition to) {
-    std::string out = "\x1b[";
+    std::string out(kCsi);
     if (to.row != 0 || to.column != 0) out += std::to_string(to.row + 1);
     if (to.column != 0) out += ';' + std::to_string(to.column + 1);
-    out += 'H';
+    out += kCursorPositionFinal;
     return out;
 }
 
 std::string vertical(int rows) {
-    if (rows < 0) return step(-rows, 'A');
-    if (rows > 0) return step(rows, 'B');
+    if (rows < 0) return csi_counted(-rows, kCursorUpFinal);
+    if (rows > 0) return csi_counted(rows, kCursorDownFinal);
     return {};
 }
 
@@ -32,11 +25,12 @@ std::string horizontal(int from_column, int to_column) {
     const int columns = to_column - from_column;
     if (columns == 0) return {};
     if (columns >= -3 && columns < 0) return std::string(static_cast<std::size_t>(-columns), '\b');
-    return columns > 0 ? step(columns, 'C') : step(-columns, 'D');
+    return columns > 0 ? csi_counted(columns, kCursorForwardFinal)
+                       : csi_counted(-columns, kCursorBackFinal);
 }
 
 std::string to_column(int column) {
-    return column == 0 ? std::string("\r") : step(column + 1, 'G');
+    return column == 0 ? std::string("\r") : csi_counted(column + 1, kCursorColumnFinal);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "core/control_sequences.h"
 #include "core/cp437.h"
 #include "core/key.h"
 #include "platform/terminal/control_string_end.h"
@@ -13,7 +14,7 @@ namespace glyphora {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kEsc = kEscapeByte;
 constexpr std::uint8_t kDel = 0x7F;
 constexpr int kCtrlAtScan = 3;  // Ctrl+@ (byte 0) as the PC keyboard reports it
 constexpr long kNumberCap = 1'000'000;

@@ -10,10 +10,13 @@ namespace glyphora {
 namespace {
 
 void append_setting(std::string& out, int number, const Rgb& rgb) {
-    char sequence[40];
-    std::snprintf(sequence, sizeof sequence, "\x1b]4;%d;rgb:%02x/%02x/%02x\x1b\\", number, rgb.red,
-                  rgb.green, rgb.blue);
-    out += sequence;
+    char colour[24];
+    std::snprintf(colour, sizeof colour, "%d;rgb:%02x/%02x/%02x", number, rgb.red, rgb.green,
+                  rgb.blue);
+    out += kOsc;
+    out += kPaletteColour;
+    out += colour;
+    out += kSt;
 }
 
 }  // namespace
@@ -36,9 +39,14 @@ std::string palette_restore(const ReportedPalette& own) {
 
 std::string palette_questions() {
     std::string out;
-    for (int number = 0; number < 16; ++number)
-        out += "\x1b]4;" + std::to_string(number) + ";?\x1b\\";
-    out += "\x1b[c";
+    for (int number = 0; number < 16; ++number) {
+        out += kOsc;
+        out += kPaletteColour;
+        out += std::to_string(number);
+        out += kPaletteQuestion;
+        out += kSt;
+    }
+    out += kPrimaryDeviceAttributes;
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/terminal/terminal_replies.h"
+#include "platform/terminal/terminal_sequences.h"
 
 namespace glyphora {
 
@@ -19,7 +20,7 @@ std::string palette_questions();
 // OSC 104 naming the 16 colours, then a bare OSC 104: the terminal's own palette back. Most
 // terminals take one of the two (mlterm only the first).
 inline constexpr std::string_view kPaletteRestore =
-    "\x1b]104;0;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15\x1b\\\x1b]104\x1b\\";
+    joined<kOsc, kPaletteResetSixteen, kSt, kOsc, kPaletteReset, kSt>;
 
 // kPaletteRestore, then each colour the terminal answered before the setting set back to that
 // (OSC 4), for a terminal that takes no OSC 104 (rxvt-unicode).

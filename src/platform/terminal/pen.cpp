@@ -1,6 +1,7 @@
 #include "platform/terminal/pen.h"
 
 #include "core/cp437.h"
+#include "platform/terminal/terminal_sequences.h"
 
 namespace glyphora {
 
@@ -29,16 +30,16 @@ void Pen::move_to(CellPosition at, std::string& out) {
 
 void Pen::clear(int background, std::string& out) {
     set_background(background, out);
-    out += "\x1b[2J";
+    out += kClearScreen;
 }
 
 void Pen::erase(CellPosition at, int count, int background, bool to_line_end, std::string& out) {
     move_to(at, out);
     set_background(background, out);
     if (to_line_end) {
-        out += "\x1b[K";
+        out += kEraseToLineEnd;
     } else {
-        out += "\x1b[" + (count == 1 ? std::string() : std::to_string(count)) + "X";
+        out += csi_counted(count, kEraseCharactersFinal);
     }
 }
 
@@ -46,7 +47,7 @@ void Pen::set_background(int background, std::string& out) {
     if (background == background_) return;
     std::string parameters;
     append_background(parameters, mode_, background);
-    out += "\x1b[" + parameters + "m";
+    out += sgr(parameters);
     background_ = background;
 }
 
@@ -62,7 +63,7 @@ std::string Pen::colour_change(const CellLook& look) const {
         append_foreground(parameters, mode_, look.foreground);
     if (look.background != background_) append_background(parameters, mode_, look.background);
     if (parameters.empty()) return {};
-    return "\x1b[" + parameters + "m";
+    return sgr(parameters);
 }
 
 }  // namespace glyphora

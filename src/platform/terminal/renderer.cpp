@@ -7,14 +7,13 @@
 #include "core/attribute.h"
 #include "core/cp437.h"
 #include "platform/terminal/drawing_order.h"
+#include "platform/terminal/terminal_sequences.h"
 
 namespace glyphora {
 
 namespace {
 
 constexpr std::string_view kEnlargeRequest = "Please make the terminal at least 80 x 25.";
-constexpr std::string_view kBeginFrame = "\x1b[?2026h";
-constexpr std::string_view kEndFrame = "\x1b[?2026l";
 constexpr int kMostMoves = 4;  // moves per frame; more would hardly pay
 constexpr int kFewestCellsForAMove = 8;
 // A frame up to this size reaches the terminal in one write and is drawn from one read (xterm
@@ -65,13 +64,13 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
     }
     const Picture picture = compose(frame, blink_on);
     if (!frame.cursor && cursor_shown_ != false) {  // hidden before the drawing, not after it
-        out += "\x1b[?25l";
+        out += kHideCursor;
         cursor_shown_ = false;
     }
     bool whole_screen = !shadow_valid_;  // rows moved or the screen cleared
     bool cleared = !shadow_valid_;
     if (!shadow_valid_) {
-        out += "\x1b[0m";  // attributes set before are not known
+        out += kSgrReset;  // attributes set before are not known
         pen_.forget();
         clear(picture, out);
     } else {
@@ -90,7 +89,7 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
     write_cells(picture, cleared, out);
     place_cursor(frame.cursor, out);
     if (synchronized_ && (whole_screen || out.size() > kLargestUnwrapped))
-        out = std::string(kBeginFrame) + out + std::string(kEndFrame);
+        out = std::string(kBeginSynchronizedFrame) + out + std::string(kEndSynchronizedFrame);
     return out;
 }
 
@@ -103,7 +102,7 @@ bool Renderer::move_rows(const Picture& picture, std::string& out) {
         CellLook uncovered = CellLook::unknown();
         if (columns_ > kColumns) {
             if (moves == 0) {  // rows come in beside the screen too
-                out += "\x1b[0m";
+                out += kSgrReset;
                 pen_.forget();
             }
         } else {
@@ -145,7 +144,7 @@ int Renderer::cells_changed(const Picture& picture) const {
 // larger terminal the rest of it keeps the terminal's own background, and every cell is drawn.
 void Renderer::clear(const Picture& picture, std::string& out) {
     if (columns_ > kColumns || rows_ > kScreenLines) {
-        out += "\x1b[0m\x1b[2J";
+        out += joined<kSgrReset, kClearScreen>;
         pen_.forget();
         shadow_.fill(CellLook::unknown());
         shadow_valid_ = true;
@@ -190,7 +189,7 @@ void Renderer::render_request(std::string& out) {
     if (request_shown_) return;
     request_shown_ = true;
     invalidate();
-    out += "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
+    out += joined<kSgrReset, kClearScreen, kCursorHome, kHideCursor>;
     out += kEnlargeRequest.substr(0, static_cast<std::size_t>(std::max(columns_, 0)));
 }
 
@@ -259,7 +258,7 @@ std::size_t Renderer::blank_run(std::span<const PendingCell> cells,
 void Renderer::place_cursor(const std::optional<CellPosition>& cursor, std::string& out) {
     if (cursor) pen_.move_to(*cursor, out);
     const bool visible = cursor.has_value();
-    if (cursor_shown_ != visible) out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    if (cursor_shown_ != visible) out += visible ? kShowCursor : kHideCursor;
     cursor_shown_ = visible;
 }
 

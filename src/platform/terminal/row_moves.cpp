@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/cp437.h"
+#include "platform/terminal/terminal_sequences.h"
 
 namespace glyphora {
 
@@ -139,12 +140,11 @@ std::pair<int, int> uncovered_rows(const RowMove& move) {
 }
 
 std::string row_move_bytes(const RowMove& move) {
-    std::string out = "\x1b[" + std::to_string(move.top + 1) + ';' +
-                      std::to_string(move.bottom + 1) + 'r' + "\x1b[";
-    const int shift = std::abs(move.lines);
-    if (shift != 1) out += std::to_string(shift);
-    out += move.lines > 0 ? 'S' : 'T';
-    out += "\x1b[r";
+    std::string out(kCsi);
+    out += std::to_string(move.top + 1) + ';' + std::to_string(move.bottom + 1);
+    out += kScrollRegionFinal;
+    out += csi_counted(std::abs(move.lines), move.lines > 0 ? kScrollUpFinal : kScrollDownFinal);
+    out += kWholeScrollRegion;
     return out;
 }
 

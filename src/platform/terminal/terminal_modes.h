@@ -2,17 +2,22 @@
 
 #include <string_view>
 
+#include "platform/terminal/terminal_sequences.h"
+
 namespace glyphora {
 
 // Alternate screen, autowrap off, mouse reports of every motion in SGR form (set last, each
 // mouse protocol overrides the one before), no cursor, pastes bracketed so that they are told
 // from typing. The renderer clears on its first frame.
 inline constexpr std::string_view kEnterModes =
-    "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[?25l\x1b[?2004h";
+    joined<set_mode<kAlternateScreenMode>, reset_mode<kAutowrapMode>, set_mode<kMouseClicksMode>,
+           set_mode<kMouseDragsMode>, set_mode<kMouseMotionMode>, set_mode<kMouseSgrMode>,
+           kHideCursor, set_mode<kBracketedPasteMode>>;
 
 // The same undone in reverse order.
 inline constexpr std::string_view kLeaveModes =
-    "\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h"
-    "\x1b[?1049l";
+    joined<reset_mode<kBracketedPasteMode>, reset_mode<kMouseSgrMode>, reset_mode<kMouseMotionMode>,
+           reset_mode<kMouseDragsMode>, reset_mode<kMouseClicksMode>, kSgrReset,
+           set_mode<kAutowrapMode>, kShowCursor, reset_mode<kAlternateScreenMode>>;
 
 }  // namespace glyphora

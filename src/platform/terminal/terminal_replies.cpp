@@ -4,13 +4,14 @@
 #include <optional>
 #include <utility>
 
+#include "core/control_sequences.h"
 #include "platform/terminal/control_string_end.h"
 
 namespace glyphora {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
+constexpr char kEsc = static_cast<char>(kEscapeByte);
 
 bool is_final(char byte) {
     return byte >= 0x40 && byte <= 0x7E;

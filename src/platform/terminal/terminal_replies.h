@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/palette.h"
+#include "platform/terminal/terminal_sequences.h"
 
 namespace glyphora {
 
@@ -14,13 +15,17 @@ namespace glyphora {
 // by name (XTGETTCAP RGB and Tc) and by trying one (DECRQSS of SGR after setting a 24-bit
 // foreground), whether the palette can be read and so set (OSC 4 for colour 1), and last the
 // primary device attributes, which every terminal answers, as the fence that ends the wait.
+inline constexpr std::string_view kRgbCapability = "524742";  // "RGB" in hex
+inline constexpr std::string_view kTcCapability = "5463";     // "Tc"
+inline constexpr std::string_view kTrialColour = "38;2;1;2;3m";
+inline constexpr std::string_view kPaletteColourOne = "4;1;?";
 inline constexpr std::string_view kCapabilityQueries =
-    "\x1b[?2026$p"
-    "\x1bP+q524742\x1b\\"
-    "\x1bP+q5463\x1b\\"
-    "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"
-    "\x1b]4;1;?\x1b\\"
-    "\x1b[c";
+    joined<kCsi, kPrivateMode, kSynchronizedOutputMode, kModeQueryFinal,  //
+           kDcs, kTermcapQuery, kRgbCapability, kSt,                      //
+           kDcs, kTermcapQuery, kTcCapability, kSt,                       //
+           kCsi, kTrialColour, kDcs, kSettingQuery, kSgrFinal, kSt, kSgrReset, kOsc,
+           kPaletteColourOne, kSt,  //
+           kPrimaryDeviceAttributes>;
 
 // The colours the terminal said its palette holds, by ANSI number 0-15; none where it did not say.
 using ReportedPalette = std::array<std::optional<Rgb>, 16>;
