@@ -253,6 +253,32 @@ TEST(Renderer, AFrameThatChangesMostOfTheScreenStartsFromAClearedOne) {
         << "a small change clears nothing";
 }
 
+// Art whose colours alternate along its rows (a shaded figure over a blank field) is redrawn a
+// colour at a time, the cursor going back and forth in a row: every cell must still land.
+TEST(Renderer, ARedrawOfRowsOfAlternatingColoursIsShownExactly) {
+    for (ColourMode mode : {ColourMode::kSixteen, ColourMode::kPalette, ColourMode::kTrueColour}) {
+        std::mt19937 random(11);
+        TestScreen screen;
+        screen.fill(' ', 0x00);
+        for (int row = 0; row < 25; ++row) {
+            for (int column = 2; column < 78; ++column) {
+                const int shape = (column / 3 + row) % 4;
+                const int glyphs[] = {219, 220, ' ', 178};
+                const int attributes[] = {0x03, 0x3F, 0x30, 0x0F};
+                if (random() % 5) screen.put(column, row, glyphs[shape], attributes[shape]);
+            }
+        }
+        screen.cursor = CellPosition{12, 40};
+        Renderer renderer(mode);
+        ScreenModel model;
+        model.apply(renderer.render(screen.frame(), true));
+        expect_shown(model, screen, true);
+        renderer.invalidate();
+        model.apply(renderer.render(screen.frame(), true));
+        expect_shown(model, screen, true);
+    }
+}
+
 // A synchronized update costs 16 bytes: it is worth them where the terminal could show a frame
 // half done, never around a cell or two.
 TEST(Renderer, OnlyFramesThatMoveRowsClearOrAreLargeAreSynchronizedUpdates) {

@@ -68,6 +68,7 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
         cursor_shown_ = false;
     }
     bool whole_screen = !shadow_valid_;  // rows moved or the screen cleared
+    bool cleared = !shadow_valid_;
     if (!shadow_valid_) {
         out += kSgrReset;  // attributes set before are not known
         pen_.forget();
@@ -81,10 +82,11 @@ std::string Renderer::render(const ScreenFrame& frame, bool blink_on) {
         }
         if (changed > kCells / 2) {
             whole_screen = true;
+            cleared = true;
             clear(picture, out);
         }
     }
-    write_cells(picture, out);
+    write_cells(picture, cleared, out);
     place_cursor(frame.cursor, out);
     if (synchronized_ && (whole_screen || out.size() > kLargestUnwrapped))
         out = std::string(kBeginSynchronizedFrame) + out + std::string(kEndSynchronizedFrame);
@@ -191,7 +193,7 @@ void Renderer::render_request(std::string& out) {
     out += kEnlargeRequest.substr(0, static_cast<std::size_t>(std::max(columns_, 0)));
 }
 
-void Renderer::write_cells(const Picture& picture, std::string& out) {
+void Renderer::write_cells(const Picture& picture, bool redraw, std::string& out) {
     std::vector<PendingCell> changed;
     for (int index = 0; index < kCells; ++index) {
         if (shadow_valid_ && shows(shadow_[index], picture[index])) continue;
@@ -199,7 +201,7 @@ void Renderer::write_cells(const Picture& picture, std::string& out) {
         shadow_[index] = picture[index];
     }
     shadow_valid_ = true;
-    const std::vector<std::size_t> order = drawing_order(pen_, changed);
+    const std::vector<std::size_t> order = drawing_order(pen_, changed, redraw);
     for (std::size_t next = 0; next < order.size();) {
         const PendingCell& cell = changed[order[next]];
         const std::size_t run = blank_run(changed, order, next);

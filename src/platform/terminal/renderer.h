@@ -57,7 +57,7 @@ class Renderer {
     std::uint8_t uncovered_background(const RowMove& move, const Picture& picture) const;
     int cells_changed(const Picture& picture) const;
     void clear(const Picture& picture, std::string& out);
-    void write_cells(const Picture& picture, std::string& out);
+    void write_cells(const Picture& picture, bool redraw, std::string& out);
     void write_over_gap(CellPosition at, std::string& out);
     static std::size_t blank_run(std::span<const PendingCell> cells,
                                  std::span<const std::size_t> order, std::size_t from);
