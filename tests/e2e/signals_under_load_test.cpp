@@ -43,11 +43,14 @@ TEST_F(SignalsUnderLoad, SigtermEndsTheProgramWhileMouseMotionKeepsComing) {
     int round = 0;
     std::string unsent;
     while (session.running() && Clock::now() - start < milliseconds{5000}) {
-        // The terminal's input buffer is kept full, so there is always more to read.
-        for (std::size_t taken = 1; taken > 0;) {
+        // The terminal's input buffer is kept full, so there is always more to read. Bounded: a
+        // program that reads (and merges) motion as fast as it comes would keep this going and
+        // the signal would never be sent.
+        for (int chunk = 0; chunk < 64; ++chunk) {
             if (unsent.empty()) unsent = motion_reports(100, round++);
-            taken = session.offer_raw(unsent);
+            const std::size_t taken = session.offer_raw(unsent);
             unsent.erase(0, taken);
+            if (taken == 0) break;
         }
         session.pump(milliseconds{0});
         if (!signalled && Clock::now() - start > milliseconds{300}) {
