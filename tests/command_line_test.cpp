@@ -29,6 +29,8 @@
 namespace glyphora {
 namespace {
 
+using testing::names_in;
+
 struct Outcome {
     int status;
     std::string out;
@@ -50,15 +52,6 @@ FileBytes bytes_of(std::string_view text) {
 FileBytes file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return FileBytes{std::istreambuf_iterator<char>(in), {}};
-}
-
-// Names left in a directory besides the expected ones.
-std::vector<std::string> names_in(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class CommandLineTest : public ::testing::Test {

@@ -15,20 +15,15 @@
 #include "core/file_system.h"
 #include "core/parking_file.h"
 #include "support/small_tmpfs.h"
+#include "support/temporary_directory.h"
 
 namespace glyphora {
 namespace {
 
+using testing::names_in;
+
 namespace fs = std::filesystem;
 using testing::SmallTmpfs;
-
-std::vector<std::string> names_in(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string read_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

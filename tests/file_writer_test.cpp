@@ -20,6 +20,8 @@
 namespace glyphora {
 namespace {
 
+using testing::names_in;
+
 namespace fs = std::filesystem;
 using testing::SmallTmpfs;
 using testing::TemporaryDirectory;
@@ -27,14 +29,6 @@ using testing::TemporaryDirectory;
 std::string read_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> names_in(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {

@@ -16,6 +16,8 @@
 namespace glyphora {
 namespace {
 
+using testing::names_in;
+
 namespace fs = std::filesystem;
 using testing::TemporaryDirectory;
 
@@ -28,14 +30,6 @@ std::vector<std::uint8_t> picture_image(std::uint8_t glyph) {
 std::vector<std::uint8_t> read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> names_in(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // What a killed autosave leaves where the file system has no unnamed files, and what an older

@@ -1,5 +1,6 @@
 #include "support/temporary_directory.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -21,6 +22,14 @@ TemporaryDirectory::~TemporaryDirectory() {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace glyphora::testing

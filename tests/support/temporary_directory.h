@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace glyphora::testing {
 
@@ -16,5 +18,8 @@ class TemporaryDirectory {
   private:
     std::filesystem::path path_;
 };
+
+// The names in a directory, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& directory);
 
 }  // namespace glyphora::testing
