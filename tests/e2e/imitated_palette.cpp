@@ -28,11 +28,11 @@ std::optional<int> number_of(std::string_view text) {
 }
 
 // "rgb:RR/GG/BB" or "rgb:RRRR/GGGG/BBBB".
-std::optional<testing::Rgb> colour_of(std::string_view spec) {
+std::optional<testing::Rgb> colour_of(std::string_view colour_text) {
     unsigned red = 0;
     unsigned green = 0;
     unsigned blue = 0;
-    const std::string text(spec);
+    const std::string text(colour_text);
     int length = 0;
     if (std::sscanf(text.c_str(), "rgb:%4x/%4x/%4x%n", &red, &green, &blue, &length) != 3 ||
         static_cast<std::size_t>(length) != text.size())

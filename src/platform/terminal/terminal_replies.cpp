@@ -51,16 +51,16 @@ std::optional<std::uint8_t> channel(std::string_view hex) {
 }
 
 // "rgb:RRRR/GGGG/BBBB" (1 to 4 digits a channel).
-std::optional<Rgb> colour_of(std::string_view spec) {
-    if (!spec.starts_with("rgb:")) return std::nullopt;
-    spec.remove_prefix(4);
-    const std::size_t first = spec.find('/');
+std::optional<Rgb> colour_of(std::string_view colour_text) {
+    if (!colour_text.starts_with("rgb:")) return std::nullopt;
+    colour_text.remove_prefix(4);
+    const std::size_t first = colour_text.find('/');
     if (first == std::string_view::npos) return std::nullopt;
-    const std::size_t second = spec.find('/', first + 1);
+    const std::size_t second = colour_text.find('/', first + 1);
     if (second == std::string_view::npos) return std::nullopt;
-    const auto red = channel(spec.substr(0, first));
-    const auto green = channel(spec.substr(first + 1, second - first - 1));
-    const auto blue = channel(spec.substr(second + 1));
+    const auto red = channel(colour_text.substr(0, first));
+    const auto green = channel(colour_text.substr(first + 1, second - first - 1));
+    const auto blue = channel(colour_text.substr(second + 1));
     if (!red || !green || !blue) return std::nullopt;
     return Rgb{*red, *green, *blue};
 }

@@ -64,7 +64,7 @@ inline constexpr std::string_view kTermcapQuery = "+q";
 inline constexpr std::string_view kSettingQuery = "$q";
 inline constexpr std::string_view kSgrFinal = "m";
 
-// OSC 4 ; n ; spec: one palette colour set or (spec "?") asked. OSC 104 ; list: colours reset.
+// OSC 4 ; n ; colour: one palette colour set or (colour "?") asked. OSC 104 ; list: colours reset.
 inline constexpr std::string_view kPaletteColour = "4;";
 inline constexpr std::string_view kPaletteQuestion = ";?";
 inline constexpr std::string_view kPaletteReset = "104";
