@@ -10,25 +10,11 @@
 #include <iterator>
 #include <string>
 
+#include "e2e/finished_process.h"
 #include "support/temporary_directory.h"
 
 namespace glyphora::e2e {
 namespace {
-
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_text(const std::filesystem::path& file, std::string_view text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 class CommandLineProcess : public ::testing::Test {
   protected:

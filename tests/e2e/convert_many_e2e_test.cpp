@@ -10,26 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/finished_process.h"
 #include "e2e/terminal_session.h"
 #include "support/temporary_directory.h"
 
 namespace glyphora::e2e {
 namespace {
-
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_text(const std::filesystem::path& file, std::string_view text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
